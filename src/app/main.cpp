@@ -1,0 +1,43 @@
+// Shambler: opens the window and the audio device and runs the game at 60 steps a second.
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "game_types.h"
+#include "platform/window.h"
+
+namespace {
+
+// The per-user save folder; the working folder when the platform has none.
+std::filesystem::path save_folder() {
+    if (char* p = SDL_GetPrefPath("Shambler", "Shambler")) {
+        std::filesystem::path dir(p);
+        SDL_free(p);
+        return dir;
+    }
+    std::fprintf(stderr, "shambler: no per-user folder; saving in the working folder\n");
+    return std::filesystem::current_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        rt::Window window("Shambler");
+        rt::GameOptions options;
+        options.save_dir = save_folder();
+        options.asset_dir = SHAMBLER_ASSET_DIR;
+        options.canvas = &window.canvas();
+        options.audio = rt::AudioMode::device;
+        auto game = shambler::make_game(options);
+        game->start_room(shambler::launch_room);
+        window.run(game->input(), [&] { game->step(); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "shambler: %s\n", e.what());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Shambler", e.what(), nullptr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The game's loaded assets: sprites, fonts, and where the sounds and rigs are, read from the
+// baked asset folder's manifest.txt at start. Sprites and fonts live here (with the textures
+// behind them) for as long as the Assets do; everything else refers to them by pointer.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sprite.h"
+
+struct SDL_Renderer;
+
+namespace rt {
+
+class Audio;
+class Font;
+class TextureStore;
+
+/// A missing or broken asset file; the message names the file.
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Assets {
+public:
+    Assets();
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    /// Reads dir/manifest.txt and everything it lists. A null renderer loads sprite masks
+    /// and font metrics only (pure logic runs); a null audio skips registering sounds.
+    /// Throws AssetError naming the missing or broken file (or the manifest line).
+    /// The textures made here must be freed (by destroying or clearing the Assets) before
+    /// the renderer is destroyed.
+    void load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audio);
+    /// Frees every sprite, font and texture.
+    void clear();
+
+    /// The sprite of that name; throws UnknownName naming it.
+    const Sprite& sprite(std::string_view name) const;
+    /// The sprite of that name, or null.
+    const Sprite* find_sprite(std::string_view name) const;
+    /// The font of that name; throws UnknownName naming it.
+    const Font& font(std::string_view name) const;
+    /// The font of that name, or null.
+    const Font* find_font(std::string_view name) const;
+    /// The rig file of that name; throws UnknownName naming it.
+    const std::filesystem::path& rig_path(std::string_view name) const;
+    /// The sound file of that name (also without an audio device); throws UnknownName.
+    const std::filesystem::path& sound_path(std::string_view name) const;
+
+    /// Adds (or replaces) a sprite made elsewhere, under its own name.
+    void add_sprite(std::unique_ptr<Sprite> s);
+    /// Adds (or replaces) a font made elsewhere (a sprite font built at run time).
+    void add_font(std::string name, std::unique_ptr<Font> f);
+    /// Where runtime-made sprites may keep their textures so that they go with the Assets.
+    TextureStore& textures() { return *textures_; }
+
+private:
+    std::unique_ptr<TextureStore> textures_;
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts_;
+    std::map<std::string, std::filesystem::path, std::less<>> sounds_;
+    std::map<std::string, std::filesystem::path, std::less<>> rigs_;
+};
+
+}  // namespace rt

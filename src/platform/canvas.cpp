@@ -1,0 +1,520 @@
+// The canvas on SDL's renderer. Whole sprites go through SDL_RenderCopyExF (the cheap path
+// every instance takes); anything with corner colours, gradients or turned text becomes
+// textured triangles for SDL_RenderGeometry. Headless, the same code draws through SDL's
+// software renderer into a surface of our own.
+#include "platform/canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/texture.h"
+
+namespace rt {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+Uint8 alpha_byte(double a) {
+    if (!(a > 0)) return 0;
+    if (a >= 1) return 255;
+    return Uint8(std::lround(a * 255));
+}
+
+SDL_Color sdl_colour(Colour c, double alpha) {
+    return SDL_Color{Uint8(c & 255), Uint8((c >> 8) & 255), Uint8((c >> 16) & 255), alpha_byte(alpha)};
+}
+
+// Turns a vector counter-clockwise on screen (y grows downwards).
+struct Turn {
+    double c = 1, s = 0;
+    explicit Turn(double degrees) {
+        if (degrees != 0) {
+            double a = degrees * pi / 180;
+            c = std::cos(a), s = std::sin(a);
+        }
+    }
+    SDL_FPoint at(double ox, double oy, double dx, double dy) const {
+        return SDL_FPoint{float(ox + dx * c + dy * s), float(oy - dx * s + dy * c)};
+    }
+};
+
+struct Line {
+    std::size_t begin = 0, end = 0;
+    double width = 0;
+};
+
+double measure(const Font& f, std::string_view s, std::size_t b, std::size_t e) {
+    double w = 0;
+    for (std::size_t i = b; i < e; ++i) w += f.advance((unsigned char)s[i]);
+    return w;
+}
+
+// Greedy wrapping at spaces; a word wider than the width keeps a line of its own.
+void wrap(const Font& f, std::string_view s, std::size_t b, std::size_t e, double width,
+          std::vector<Line>& out) {
+    if (width <= 0) {
+        out.push_back({b, e, measure(f, s, b, e)});
+        return;
+    }
+    std::size_t start = b, space = std::string_view::npos;
+    double w = 0, w_before_space = 0;
+    for (std::size_t i = b; i < e; ++i) {
+        unsigned char c = (unsigned char)s[i];
+        if (c == ' ') space = i, w_before_space = w;
+        w += f.advance(c);
+        if (w > width && c != ' ' && space != std::string_view::npos && space > start) {
+            out.push_back({start, space, w_before_space});
+            start = space + 1;
+            space = std::string_view::npos;
+            w = measure(f, s, start, i + 1);
+        }
+    }
+    out.push_back({start, e, w});
+}
+
+void layout(const Font& f, std::string_view s, double width, std::vector<Line>& out) {
+    out.clear();
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t nl = s.find('\n', p);
+        std::size_t e = nl == std::string_view::npos ? s.size() : nl;
+        std::size_t pe = (e > p && s[e - 1] == '\r') ? e - 1 : e;
+        wrap(f, s, p, pe, width, out);
+        if (nl == std::string_view::npos) break;
+        p = nl + 1;
+    }
+}
+
+}  // namespace
+
+struct Canvas::Impl {
+    SDL_Renderer* r = nullptr;
+    SDL_Surface* surface = nullptr;  // set when the canvas owns an offscreen renderer
+    DrawState state;
+    Blend blend = Blend::normal;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    double view_x = 0, view_y = 0;
+    bool screen_space = false;
+    TextureStore textures;
+    std::unique_ptr<Sprite> disc;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    Texture* batch_texture = nullptr;
+    mutable std::vector<Line> lines;
+
+    double off_x() const { return screen_space ? 0 : -view_x; }
+    double off_y() const { return screen_space ? 0 : -view_y; }
+
+    void draw_colour(Colour c, double alpha) {
+        SDL_Color k = sdl_colour(c, alpha);
+        SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
+        SDL_SetRenderDrawBlendMode(r, mode);
+    }
+
+    // Triangles gather per texture and go out in one call when the texture changes.
+    void push_quad(Texture* t, const SDL_FPoint p[4], const SDL_Color c[4], const SDL_FPoint uv[4]) {
+        if (t != batch_texture) flush();
+        batch_texture = t;
+        int base = int(verts.size());
+        for (int i = 0; i < 4; ++i) verts.push_back(SDL_Vertex{p[i], c[i], uv[i]});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    void flush() {
+        if (!verts.empty()) {
+            if (batch_texture) batch_texture->modulate(255, 255, 255, 255, mode);
+            else SDL_SetRenderDrawBlendMode(r, mode);
+            SDL_RenderGeometry(r, batch_texture ? batch_texture->sdl : nullptr, verts.data(),
+                               int(verts.size()), indices.data(), int(indices.size()));
+        }
+        verts.clear();
+        indices.clear();
+        batch_texture = nullptr;
+    }
+    void solid_quad(const SDL_FPoint p[4], const SDL_Color c[4]) {
+        static constexpr SDL_FPoint no_uv[4] = {};
+        push_quad(nullptr, p, c, no_uv);
+        flush();
+    }
+
+    void make_disc();
+    void draw_text(double x, double y, std::string_view s, double sep, double width,
+                   double xscale, double yscale, double angle, Colour top, Colour bottom,
+                   double alpha);
+};
+
+void Canvas::Impl::make_disc() {
+    constexpr int size = 64;
+    SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surf) throw std::runtime_error(std::string("cannot make the disc sprite: ") + SDL_GetError());
+    for (int y = 0; y < size; ++y) {
+        auto* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+        for (int x = 0; x < size; ++x) {
+            double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
+            double cover = std::clamp(size / 2.0 - d + 0.5, 0.0, 1.0);
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
+            row[x * 4 + 3] = Uint8(std::lround(cover * 255));
+        }
+    }
+    std::vector<SDL_Surface*> frames{surf.get()};
+    disc = sprite_from_surfaces(r, "disc", size / 2.0, size / 2.0, MaskKind::precise, frames, textures);
+}
+
+Canvas::Canvas(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
+    impl_->r = renderer;
+    impl_->verts.reserve(1024);
+    impl_->indices.reserve(1536);
+    impl_->lines.reserve(16);
+    impl_->make_disc();
+}
+
+std::unique_ptr<Canvas> Canvas::offscreen() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view_width, view_height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        throw std::runtime_error(std::string("cannot make the software renderer: ") + SDL_GetError());
+    }
+    auto c = std::make_unique<Canvas>(r);
+    c->impl_->surface = s;
+    return c;
+}
+
+Canvas::~Canvas() {
+    impl_->disc.reset();
+    impl_->textures.clear();
+    if (impl_->surface) {
+        SDL_DestroyRenderer(impl_->r);
+        SDL_FreeSurface(impl_->surface);
+    }
+}
+
+SDL_Renderer* Canvas::renderer() const { return impl_->r; }
+
+// ---- frame ----
+
+void Canvas::begin_frame(Colour clear) {
+    impl_->view_x = impl_->view_y = 0;
+    impl_->screen_space = false;
+    if (!impl_->r) return;
+    SDL_Color k = sdl_colour(clear, 1);
+    SDL_SetRenderDrawColor(impl_->r, k.r, k.g, k.b, 255);
+    SDL_RenderClear(impl_->r);
+}
+
+bool Canvas::save_png(const std::string& path) const {
+    SDL_Renderer* r = impl_->r;
+    int w = 0, h = 0;
+    if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) {
+        std::fprintf(stderr, "save_png %s: no renderer output\n", path.c_str());
+        return false;
+    }
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!shot || SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0 ||
+        IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+        std::fprintf(stderr, "save_png %s: %s\n", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+Colour Canvas::pixel(int x, int y) const {
+    if (!impl_->r) return c_black;
+    SDL_Rect at{x, y, 1, 1};
+    Uint8 px[4] = {0, 0, 0, 0};
+    if (SDL_RenderReadPixels(impl_->r, &at, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return c_black;
+    return make_colour(px[0], px[1], px[2]);
+}
+
+void Canvas::set_view(double x, double y) { impl_->view_x = x, impl_->view_y = y; }
+void Canvas::set_screen_space(bool on) { impl_->screen_space = on; }
+
+// ---- state ----
+
+DrawState& Canvas::state() { return impl_->state; }
+void Canvas::set_colour(Colour c) { impl_->state.colour = c; }
+void Canvas::set_alpha(double a) { impl_->state.alpha = a; }
+void Canvas::set_blend(Blend b) {
+    impl_->blend = b;
+    impl_->mode = b == Blend::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+Blend Canvas::blend() const { return impl_->blend; }
+void Canvas::set_font(const Font* f) { impl_->state.font = f; }
+void Canvas::set_halign(HAlign h) { impl_->state.halign = h; }
+void Canvas::set_valign(VAlign v) { impl_->state.valign = v; }
+const Sprite& Canvas::disc_sprite() const { return *impl_->disc; }
+
+// ---- sprites ----
+
+void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xscale,
+                    double yscale, double angle, Colour blend, double alpha) {
+    if (s.frames.empty() || !impl_->r) return;
+    Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
+    Uint8 a = alpha_byte(alpha);
+    if (!t || a == 0 || xscale == 0 || yscale == 0) return;
+    t->modulate(Uint8(blend & 255), Uint8((blend >> 8) & 255), Uint8((blend >> 16) & 255), a, impl_->mode);
+
+    // Mirroring flips the texture inside the box, so the origin moves to the far side.
+    int flip = SDL_FLIP_NONE;
+    double ox = s.xorigin, oy = s.yorigin;
+    if (xscale < 0) flip |= SDL_FLIP_HORIZONTAL, ox = s.width - ox, xscale = -xscale;
+    if (yscale < 0) flip |= SDL_FLIP_VERTICAL, oy = s.height - oy, yscale = -yscale;
+    SDL_FPoint centre{float(ox * xscale), float(oy * yscale)};
+    SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
+                  float(s.width * xscale), float(s.height * yscale)};
+    if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
+    else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
+}
+
+namespace {
+
+// Clips a part rectangle to the frame, shifting where its top-left lands.
+bool clip_part(const Sprite& s, int& left, int& top, int& w, int& h, double& dx, double& dy) {
+    int l = std::max(left, 0), t = std::max(top, 0);
+    int r = std::min(left + w, s.width), b = std::min(top + h, s.height);
+    if (r <= l || b <= t) return false;
+    dx = l - left, dy = t - top;
+    left = l, top = t, w = r - l, h = b - t;
+    return true;
+}
+
+}  // namespace
+
+void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w, int h,
+                         double x, double y, double xscale, double yscale, Colour blend,
+                         double alpha) {
+    if (s.frames.empty() || !impl_->r) return;
+    Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
+    Uint8 a = alpha_byte(alpha);
+    double dx = 0, dy = 0;
+    if (!t || a == 0 || xscale == 0 || yscale == 0 || !clip_part(s, left, top, w, h, dx, dy)) return;
+    t->modulate(Uint8(blend & 255), Uint8((blend >> 8) & 255), Uint8((blend >> 16) & 255), a, impl_->mode);
+    // The part's own top-left stays at (x, y); a negative scale extends it the other way.
+    double x0 = x + impl_->off_x() + dx * xscale, y0 = y + impl_->off_y() + dy * yscale;
+    double x1 = x0 + w * xscale, y1 = y0 + h * yscale;
+    int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_Rect src{left, top, w, h};
+    SDL_FRect dst{float(std::min(x0, x1)), float(std::min(y0, y1)), float(std::abs(x1 - x0)),
+                  float(std::abs(y1 - y0))};
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, &src, &dst);
+    else SDL_RenderCopyExF(impl_->r, t->sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+}
+
+void Canvas::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
+                              double h, Colour blend, double alpha) {
+    if (s.width <= 0 || s.height <= 0) return;
+    sprite(s, frame, x, y, w / s.width, h / s.height, 0, blend, alpha);
+}
+
+void Canvas::sprite_general(const Sprite& s, double frame, int left, int top, int w, int h,
+                            double x, double y, double xscale, double yscale, double angle,
+                            Colour c1, Colour c2, Colour c3, Colour c4, double alpha) {
+    if (s.frames.empty() || !impl_->r) return;
+    Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
+    double dx = 0, dy = 0;
+    if (!t || alpha_byte(alpha) == 0 || !clip_part(s, left, top, w, h, dx, dy)) return;
+    Turn turn(angle);
+    double ox = x + impl_->off_x(), oy = y + impl_->off_y();
+    double lx0 = dx * xscale, ly0 = dy * yscale, lx1 = lx0 + w * xscale, ly1 = ly0 + h * yscale;
+    SDL_FPoint p[4] = {turn.at(ox, oy, lx0, ly0), turn.at(ox, oy, lx1, ly0),
+                       turn.at(ox, oy, lx1, ly1), turn.at(ox, oy, lx0, ly1)};
+    SDL_Color c[4] = {sdl_colour(c1, alpha), sdl_colour(c2, alpha), sdl_colour(c3, alpha),
+                      sdl_colour(c4, alpha)};
+    float u0 = float(left) / float(t->width), v0 = float(top) / float(t->height);
+    float u1 = float(left + w) / float(t->width), v1 = float(top + h) / float(t->height);
+    SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    impl_->push_quad(t, p, c, uv);
+    impl_->flush();
+}
+
+// ---- shapes ----
+
+void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
+    if (!impl_->r) return;
+    impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
+    float l = float(std::min(x1, x2) + impl_->off_x()), t = float(std::min(y1, y2) + impl_->off_y());
+    float w = float(std::abs(x2 - x1)), h = float(std::abs(y2 - y1));
+    if (!outline) {
+        SDL_FRect box{l, t, w, h};
+        SDL_RenderFillRectF(impl_->r, &box);
+        return;
+    }
+    // Four strips that do not overlap, so translucent outlines have even corners.
+    SDL_FRect edges[4] = {{l, t, w, 1}, {l, t + h - 1, w, 1}, {l, t + 1, 1, h - 2}, {l + w - 1, t + 1, 1, h - 2}};
+    SDL_RenderFillRectsF(impl_->r, edges, h > 2 ? 4 : 2);
+}
+
+void Canvas::rect_colour(double x1, double y1, double x2, double y2, Colour c1, Colour c2,
+                         Colour c3, Colour c4, bool outline) {
+    if (!impl_->r) return;
+    double a = impl_->state.alpha;
+    double l = x1 + impl_->off_x(), t = y1 + impl_->off_y();
+    double r = x2 + impl_->off_x(), b = y2 + impl_->off_y();
+    if (!outline) {
+        SDL_FPoint p[4] = {{float(l), float(t)}, {float(r), float(t)}, {float(r), float(b)}, {float(l), float(b)}};
+        SDL_Color c[4] = {sdl_colour(c1, a), sdl_colour(c2, a), sdl_colour(c3, a), sdl_colour(c4, a)};
+        impl_->solid_quad(p, c);
+        return;
+    }
+    // Each edge a one-pixel quad blending its two corner colours.
+    struct Edge { double ax, ay, bx, by; Colour ca, cb; double nx, ny; };
+    const Edge edges[4] = {{l, t, r, t, c1, c2, 0, 1}, {r, t, r, b, c2, c3, -1, 0},
+                           {r, b, l, b, c3, c4, 0, -1}, {l, b, l, t, c4, c1, 1, 0}};
+    for (const Edge& e : edges) {
+        SDL_FPoint p[4] = {{float(e.ax), float(e.ay)}, {float(e.bx), float(e.by)},
+                           {float(e.bx + e.nx), float(e.by + e.ny)}, {float(e.ax + e.nx), float(e.ay + e.ny)}};
+        SDL_Color c[4] = {sdl_colour(e.ca, a), sdl_colour(e.cb, a), sdl_colour(e.cb, a), sdl_colour(e.ca, a)};
+        impl_->solid_quad(p, c);
+    }
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, double width) {
+    if (!impl_->r) return;
+    x1 += impl_->off_x(), x2 += impl_->off_x(), y1 += impl_->off_y(), y2 += impl_->off_y();
+    if (width <= 1) {
+        impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
+        SDL_RenderDrawLineF(impl_->r, float(x1), float(y1), float(x2), float(y2));
+        return;
+    }
+    double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len == 0) return;
+    double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+    SDL_FPoint p[4] = {{float(x1 + nx), float(y1 + ny)}, {float(x2 + nx), float(y2 + ny)},
+                       {float(x2 - nx), float(y2 - ny)}, {float(x1 - nx), float(y1 - ny)}};
+    SDL_Color k = sdl_colour(impl_->state.colour, impl_->state.alpha);
+    SDL_Color c[4] = {k, k, k, k};
+    impl_->solid_quad(p, c);
+}
+
+void Canvas::circle(double x, double y, double r, bool outline) {
+    if (!impl_->r || r <= 0) return;
+    x += impl_->off_x(), y += impl_->off_y();
+    const int n = std::clamp(int(2 * pi * r / 6), 16, 128);
+    SDL_Color k = sdl_colour(impl_->state.colour, impl_->state.alpha);
+    auto& v = impl_->verts;
+    auto& idx = impl_->indices;
+    impl_->flush();
+    if (outline) {
+        impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
+        SDL_FPoint pts[129];
+        for (int i = 0; i <= n; ++i) {
+            double a = 2 * pi * i / n;
+            pts[i] = SDL_FPoint{float(x + r * std::cos(a)), float(y + r * std::sin(a))};
+        }
+        SDL_RenderDrawLinesF(impl_->r, pts, n + 1);
+        return;
+    }
+    v.push_back(SDL_Vertex{{float(x), float(y)}, k, {0, 0}});
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * pi * i / n;
+        v.push_back(SDL_Vertex{{float(x + r * std::cos(a)), float(y + r * std::sin(a))}, k, {0, 0}});
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % n);
+    }
+    impl_->flush();
+}
+
+// ---- text ----
+
+void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep, double width,
+                             double xscale, double yscale, double angle, Colour top,
+                             Colour bottom, double alpha) {
+    const Font* f = state.font;
+    Uint8 a = alpha_byte(alpha);
+    if (!f || !r || a == 0 || xscale == 0 || yscale == 0) return;
+    layout(*f, s, width, lines);
+    double lh = sep < 0 ? f->line_height() : sep;
+    double block = lh * double(lines.size());
+    double y0 = state.valign == VAlign::top ? 0 : state.valign == VAlign::middle ? -block / 2 : -block;
+    double ox = x + off_x(), oy = y + off_y();
+    // Upright, unmirrored, single-colour text is plain copies; the rest is geometry.
+    bool plain = angle == 0 && top == bottom && xscale > 0 && yscale > 0;
+    Turn turn(angle);
+    SDL_Color ct = sdl_colour(top, alpha), cb = sdl_colour(bottom, alpha);
+    SDL_Color cols[4] = {ct, ct, cb, cb};
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const Line& ln = lines[li];
+        double pen = state.halign == HAlign::left ? 0 : state.halign == HAlign::centre ? -ln.width / 2 : -ln.width;
+        double ly = y0 + lh * double(li);
+        for (std::size_t i = ln.begin; i < ln.end; ++i) {
+            const Glyph* g = f->glyph((unsigned char)s[i]);
+            if (!g) continue;
+            if (g->texture && g->w > 0 && g->h > 0) {
+                double gx = pen + g->xoffset, gy = ly + g->yoffset;
+                Texture* t = g->texture;
+                if (plain) {
+                    t->modulate(ct.r, ct.g, ct.b, a, mode);
+                    SDL_Rect src{g->x, g->y, g->w, g->h};
+                    SDL_FRect dst{float(ox + gx * xscale), float(oy + gy * yscale), float(g->w * xscale),
+                                  float(g->h * yscale)};
+                    SDL_RenderCopyF(r, t->sdl, &src, &dst);
+                } else {
+                    double gx1 = gx + g->w, gy1 = gy + g->h;
+                    SDL_FPoint p[4] = {turn.at(ox, oy, gx * xscale, gy * yscale),
+                                       turn.at(ox, oy, gx1 * xscale, gy * yscale),
+                                       turn.at(ox, oy, gx1 * xscale, gy1 * yscale),
+                                       turn.at(ox, oy, gx * xscale, gy1 * yscale)};
+                    float u0 = float(g->x) / float(t->width), v0 = float(g->y) / float(t->height);
+                    float u1 = float(g->x + g->w) / float(t->width), v1 = float(g->y + g->h) / float(t->height);
+                    SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+                    push_quad(t, p, cols, uv);
+                }
+            }
+            pen += g->advance;
+        }
+    }
+    flush();
+}
+
+void Canvas::text(double x, double y, std::string_view s) {
+    const DrawState& st = impl_->state;
+    impl_->draw_text(x, y, s, -1, -1, 1, 1, 0, st.colour, st.colour, st.alpha);
+}
+
+void Canvas::text_ext(double x, double y, std::string_view s, double sep, double width) {
+    const DrawState& st = impl_->state;
+    impl_->draw_text(x, y, s, sep, width, 1, 1, 0, st.colour, st.colour, st.alpha);
+}
+
+void Canvas::text_transformed(double x, double y, std::string_view s, double xscale,
+                              double yscale, double angle) {
+    const DrawState& st = impl_->state;
+    impl_->draw_text(x, y, s, -1, -1, xscale, yscale, angle, st.colour, st.colour, st.alpha);
+}
+
+void Canvas::text_general(double x, double y, std::string_view s, double sep, double width,
+                          double xscale, double yscale, double angle, Colour top, Colour bottom,
+                          double alpha) {
+    impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
+}
+
+double Canvas::string_width_ext(std::string_view s, double sep, double width) const {
+    const Font* f = impl_->state.font;
+    if (!f) return 0;
+    layout(*f, s, width, impl_->lines);
+    double w = 0;
+    for (const Line& ln : impl_->lines) w = std::max(w, ln.width);
+    return w;
+}
+
+double Canvas::string_height_ext(std::string_view s, double sep, double width) const {
+    const Font* f = impl_->state.font;
+    if (!f) return 0;
+    layout(*f, s, width, impl_->lines);
+    return (sep < 0 ? f->line_height() : sep) * double(impl_->lines.size());
+}
+
+double Canvas::string_width(std::string_view s) const { return string_width_ext(s, -1, -1); }
+double Canvas::string_height(std::string_view s) const { return string_height_ext(s, -1, -1); }
+
+}  // namespace rt

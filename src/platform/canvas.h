@@ -1,0 +1,122 @@
+// The drawing surface every draw handler paints on: sprites, shapes and text in the
+// 960 x 540 view, onto SDL's renderer in a window or an offscreen surface headless.
+// The drawing state (colour, alpha, font, alignment, blend) is game-wide and persists
+// between draws until someone changes it.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/sprite.h"
+#include "platform/value.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace rt {
+
+class Font;
+
+inline constexpr int view_width = 960;
+inline constexpr int view_height = 540;
+
+enum class Blend { normal, add };
+enum class HAlign { left, centre, right };
+enum class VAlign { top, middle, bottom };
+
+/// The game-wide drawing state that a draw handler may set and that stays set.
+struct DrawState {
+    Colour colour = c_white;
+    double alpha = 1;
+    const Font* font = nullptr;
+    HAlign halign = HAlign::left;
+    VAlign valign = VAlign::top;
+};
+
+class Canvas {
+public:
+    /// Draws through an existing renderer (the window's, or a software one).
+    explicit Canvas(SDL_Renderer* renderer);
+    /// A headless canvas drawing into its own 960 x 540 offscreen surface.
+    static std::unique_ptr<Canvas> offscreen();
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    SDL_Renderer* renderer() const;
+
+    // Frame
+    /// Starts a frame: clears to the colour and resets the view offset.
+    void begin_frame(Colour clear = c_black);
+    /// Writes the current frame as a PNG; false (with a message on stderr) when it cannot.
+    bool save_png(const std::string& path) const;
+    /// Reads one pixel of the current frame as a colour (tests).
+    Colour pixel(int x, int y) const;
+    /// View space draws are shifted by minus the view position; screen space is not.
+    void set_view(double x, double y);
+    void set_screen_space(bool on);
+
+    // State
+    DrawState& state();
+    void set_colour(Colour c);
+    void set_alpha(double a);
+    void set_blend(Blend b);
+    void set_font(const Font* f);
+    void set_halign(HAlign h);
+    void set_valign(VAlign v);
+
+    // Sprites (frame wraps; negative scales mirror; angle in degrees, counter-clockwise)
+    void sprite(const Sprite& s, double frame, double x, double y, double xscale = 1,
+                double yscale = 1, double angle = 0, Colour blend = c_white, double alpha = 1);
+    /// The part (left, top, w, h) of a frame, placed with its top-left at (x, y).
+    void sprite_part(const Sprite& s, double frame, int left, int top, int w, int h, double x,
+                     double y, double xscale = 1, double yscale = 1, Colour blend = c_white,
+                     double alpha = 1);
+    /// A frame stretched so that its box fills w x h from (x, y) minus the scaled origin.
+    void sprite_stretched(const Sprite& s, double frame, double x, double y, double w, double h,
+                          Colour blend = c_white, double alpha = 1);
+    /// A part of a frame with a colour at each corner (top-left, top-right, bottom-right,
+    /// bottom-left), scale and angle about (x, y).
+    void sprite_general(const Sprite& s, double frame, int left, int top, int w, int h, double x,
+                        double y, double xscale, double yscale, double angle, Colour c1, Colour c2,
+                        Colour c3, Colour c4, double alpha);
+
+    // Shapes in the current colour and alpha
+    void rect(double x1, double y1, double x2, double y2, bool outline = false);
+    /// A rectangle with a colour per corner (top-left, top-right, bottom-right, bottom-left).
+    void rect_colour(double x1, double y1, double x2, double y2, Colour c1, Colour c2, Colour c3,
+                     Colour c4, bool outline = false);
+    void line(double x1, double y1, double x2, double y2, double width = 1);
+    void circle(double x, double y, double r, bool outline = false);
+
+    // Text in the current font, alignment, colour and alpha. '\n' breaks a line; a width
+    // above 0 wraps at spaces; a separation of -1 means the font's own line height.
+    // Alignment applies per line; the angle turns the whole block about (x, y).
+    // With no font set, text draws nothing and measures 0.
+    void text(double x, double y, std::string_view s);
+    void text_ext(double x, double y, std::string_view s, double sep, double width);
+    void text_transformed(double x, double y, std::string_view s, double xscale, double yscale,
+                          double angle);
+    /// The full form: wrap, scale, angle and a top-to-bottom gradient from top to bottom colour.
+    void text_general(double x, double y, std::string_view s, double sep, double width,
+                      double xscale, double yscale, double angle, Colour top, Colour bottom,
+                      double alpha);
+    double string_width(std::string_view s) const;
+    double string_height(std::string_view s) const;
+
+    // Additions
+    /// The size of a text as text_ext lays it out: wrapped at width when above 0, lines
+    /// sep apart (-1: the font's own line height). 0 with no font set.
+    double string_width_ext(std::string_view s, double sep, double width) const;
+    double string_height_ext(std::string_view s, double sep, double width) const;
+    /// The blend mode set by set_blend.
+    Blend blend() const;
+    /// A 64 x 64 white anti-aliased disc with its origin at the centre, for particles.
+    const Sprite& disc_sprite() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

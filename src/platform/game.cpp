@@ -1,0 +1,146 @@
+#include "platform/game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/canvas.h"
+#include "platform/storage.h"
+
+namespace rt {
+
+Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
+    storage_ = std::make_unique<Storage>(options_.save_dir);
+    audio_ = std::make_unique<Audio>(options_.audio);
+    if (options_.offscreen) {
+        own_canvas_ = Canvas::offscreen();
+        canvas_ = own_canvas_.get();
+    } else {
+        canvas_ = options_.canvas;
+    }
+    assets_ = std::make_unique<Assets>();
+    if (!options_.asset_dir.empty())
+        assets_->load(options_.asset_dir, canvas_ ? canvas_->renderer() : nullptr, audio_.get());
+    if (options_.seed) {
+        random_.seed(*options_.seed);
+        random_.set_deterministic(true);
+    } else {
+        random_.randomize();
+    }
+    state_ = std::make_unique<GameState>();
+}
+
+Game::~Game() {
+    // Instances own emitters and particle systems that refer back to the game.
+    room_.clear();
+}
+
+void Game::add_room(RoomDef def) {
+    if (!rooms_.count(def.name)) room_order_.push_back(def.name);
+    std::string name = def.name;
+    rooms_[name] = std::move(def);
+}
+
+const RoomDef* Game::find_room(const std::string& name) const {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+void Game::room_goto(const std::string& name) {
+    if (!find_room(name)) throw UnknownName("unknown room: " + name);
+    pending_room_ = name;
+}
+
+void Game::room_restart() { pending_room_ = room_name_; }
+
+void Game::start_room(const std::string& name) {
+    const RoomDef* def = find_room(name);
+    if (!def) throw UnknownName("unknown room: " + name);
+    RoomDef copy = *def;  // a create handler may add rooms; keep ours stable
+    pending_room_.reset();
+    room_.clear();
+    room_name_ = copy.name;
+    for (const auto& l : copy.layers) {
+        Layer layer;
+        layer.def = l;
+        layer.hspeed = l.hspeed;
+        if (!l.sprite.empty()) layer.sprite = &assets_->sprite(l.sprite);
+        room_.layers().push_back(layer);
+    }
+    for (const auto& p : copy.placements) room_.create(types_.get(p.type), p.x, p.y, p.depth);
+    room_.collect();
+}
+
+void Game::step() {
+    ++step_count_;
+    input_.latch();
+    room_.run_phase(&Instance::begin_step);
+    room_.run_phase(&Instance::step);
+    room_.apply_motion();
+    room_.run_phase(&Instance::end_step);
+    room_.animate();
+    for (auto* d : std::vector<DepthDrawable*>(drawables_)) d->advance();
+    for (auto& l : room_.layers()) l.x += l.hspeed;
+    audio_->update();
+    draw_phase();
+    if (pending_room_) start_room(*pending_room_);
+}
+
+void Game::draw_phase() {
+    if (canvas_) {
+        canvas_->begin_frame(c_black);
+        for (const auto& l : room_.layers()) {
+            if (!l.visible) continue;
+            if (!l.sprite) {
+                canvas_->set_colour(l.def.colour);
+                canvas_->rect(0, 0, view_width, view_height);
+                canvas_->set_colour(c_white);
+                continue;
+            }
+            // Tiled across the view, wrapping with the scroll.
+            double w = l.sprite->width;
+            if (w <= 0) continue;
+            double start = std::fmod(l.x, w);
+            if (start > 0) start -= w;
+            for (double px = start; px < view_width; px += w)
+                canvas_->sprite(*l.sprite, 0, px + l.sprite->xorigin, l.def.y + l.sprite->yorigin);
+        }
+    }
+    // Instances and particle systems together, by depth; the handlers run even headless.
+    auto order = room_.draw_order();
+    std::vector<DepthDrawable*> extras(drawables_);
+    std::stable_sort(extras.begin(), extras.end(), [](DepthDrawable* a, DepthDrawable* b) {
+        return a->draw_depth() > b->draw_depth();
+    });
+    std::size_t e = 0;
+    Instance* outer = current_;
+    for (Instance* i : order) {
+        while (e < extras.size() && extras[e]->draw_depth() > i->depth) {
+            if (canvas_) extras[e]->draw_at_depth(*canvas_);
+            ++e;
+        }
+        if (!i->live()) continue;
+        current_ = i;
+        if (i->visible) i->draw();
+    }
+    for (; e < extras.size(); ++e)
+        if (canvas_) extras[e]->draw_at_depth(*canvas_);
+    if (canvas_) canvas_->set_screen_space(true);
+    for (Instance* i : order) {
+        if (!i->live()) continue;
+        current_ = i;
+        if (i->visible) i->draw_screen();
+    }
+    if (canvas_) canvas_->set_screen_space(false);
+    current_ = outer;
+    room_.collect();
+}
+
+void Game::attach(DepthDrawable* d) { drawables_.push_back(d); }
+
+void Game::detach(DepthDrawable* d) {
+    drawables_.erase(std::remove(drawables_.begin(), drawables_.end(), d), drawables_.end());
+}
+
+}  // namespace rt

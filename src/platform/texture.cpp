@@ -1,0 +1,124 @@
+// PNG frames to sprites: decode with SDL_image, keep each frame's alpha for the masks and
+// upload the pixels as textures when there is a renderer to draw with.
+#include "platform/texture.h"
+
+#include <SDL_image.h>
+
+#include "platform/assets.h"
+
+namespace rt {
+
+Texture::~Texture() {
+    if (sdl) SDL_DestroyTexture(sdl);
+}
+
+std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgba,
+                                               std::string* error) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, rgba);
+    if (!t) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto tex = std::make_unique<Texture>();
+    tex->sdl = t;
+    tex->width = rgba->w;
+    tex->height = rgba->h;
+    // Start from a known state so that the cached modulation is the texture's own.
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return tex;
+}
+
+Texture* TextureStore::add(std::unique_ptr<Texture> t) {
+    textures_.push_back(std::move(t));
+    return textures_.back().get();
+}
+
+SurfacePtr load_rgba(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw AssetError("missing image file " + file.string());
+    SurfacePtr raw(IMG_Load(file.string().c_str()));
+    if (!raw)
+        throw AssetError("cannot decode image " + file.string() + ": " + IMG_GetError());
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba)
+        throw AssetError("cannot convert image " + file.string() + ": " + SDL_GetError());
+    return rgba;
+}
+
+namespace {
+
+std::vector<std::uint8_t> alpha_of(SDL_Surface* s) {
+    std::vector<std::uint8_t> a(std::size_t(s->w) * std::size_t(s->h));
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const auto* base = static_cast<const std::uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const std::uint8_t* row = base + std::size_t(y) * std::size_t(s->pitch);
+        for (int x = 0; x < s->w; ++x) a[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = row[x * 4 + 3];
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return a;
+}
+
+}  // namespace
+
+std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,
+                                             double yorigin, MaskKind mask,
+                                             const std::vector<SDL_Surface*>& frames,
+                                             TextureStore& store,
+                                             const std::vector<std::string>& labels) {
+    auto label = [&](std::size_t i) {
+        return i < labels.size() ? labels[i] : name + " frame " + std::to_string(i);
+    };
+    if (frames.empty()) throw AssetError("sprite " + name + " has no frames");
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->width = frames[0]->w;
+    s->height = frames[0]->h;
+    s->xorigin = xorigin;
+    s->yorigin = yorigin;
+    s->mask = mask;
+    s->frames.reserve(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SDL_Surface* f = frames[i];
+        if (f->w != s->width || f->h != s->height)
+            throw AssetError(label(i) + " is " + std::to_string(f->w) + "x" +
+                             std::to_string(f->h) + ", but the first frame is " +
+                             std::to_string(s->width) + "x" + std::to_string(s->height));
+        SpriteFrame frame;
+        frame.alpha = alpha_of(f);
+        if (r) {
+            std::string err;
+            auto t = Texture::from_surface(r, f, &err);
+            if (!t) throw AssetError("cannot make a texture of " + label(i) + ": " + err);
+            frame.texture = store.add(std::move(t));
+        }
+        s->frames.push_back(std::move(frame));
+    }
+    s->compute_bbox();
+    return s;
+}
+
+std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
+                                    double xorigin, double yorigin, MaskKind mask,
+                                    const std::vector<std::filesystem::path>& files,
+                                    TextureStore& store) {
+    if (frames < 1 || std::size_t(frames) != files.size())
+        throw AssetError("sprite " + name + " lists " + std::to_string(frames) + " frames but " +
+                         std::to_string(files.size()) + " files");
+    std::vector<SurfacePtr> owned;
+    std::vector<SDL_Surface*> surfaces;
+    std::vector<std::string> labels;
+    for (const auto& f : files) {
+        owned.push_back(load_rgba(f));
+        surfaces.push_back(owned.back().get());
+        labels.push_back(f.string());
+    }
+    return sprite_from_surfaces(r, std::move(name), xorigin, yorigin, mask, surfaces, store,
+                                labels);
+}
+
+}  // namespace rt

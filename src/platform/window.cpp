@@ -1,0 +1,153 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+
+namespace rt {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Canvas> canvas;
+    std::array<SDL_FingerID, pointer_count> fingers{};
+    std::array<bool, pointer_count> finger_used{};
+
+    int finger_pointer(SDL_FingerID id, bool claim) {
+        for (int p = 1; p < pointer_count; ++p)
+            if (finger_used[std::size_t(p)] && fingers[std::size_t(p)] == id) return p;
+        if (!claim) return -1;
+        for (int p = 1; p < pointer_count; ++p)
+            if (!finger_used[std::size_t(p)]) {
+                finger_used[std::size_t(p)] = true;
+                fingers[std::size_t(p)] = id;
+                return p;
+            }
+        return -1;
+    }
+};
+
+Window::Window(const std::string& title) : impl_(std::make_unique<Impl>()) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are pointers of their own
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, view_width, view_height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl_->window)
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(impl_->window, view_width / 2, view_height / 2);
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
+                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+    if (!impl_->renderer)
+        throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    // The view is 960 x 540; SDL scales it into the window with bars on the long sides.
+    SDL_RenderSetLogicalSize(impl_->renderer, view_width, view_height);
+    impl_->canvas = std::make_unique<Canvas>(impl_->renderer);
+}
+
+Window::~Window() {
+    impl_->canvas.reset();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Canvas& Window::canvas() { return *impl_->canvas; }
+
+void Window::toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Desktop fullscreen stays on the display that holds the window.
+    SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::pump(Input& input) {
+    SDL_Event e;
+    // With a logical size set, SDL hands mouse positions over in view pixels already and
+    // finger positions as 0..1 of the letterboxed view.
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 ||
+                (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                if (!e.key.repeat) toggle_fullscreen();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                input.press(0, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                input.release(0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                input.move(0, e.motion.x, e.motion.y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int p = impl_->finger_pointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (p < 0) break;
+            double vx = e.tfinger.x * view_width, vy = e.tfinger.y * view_height;
+            if (e.type == SDL_FINGERDOWN) input.press(p, vx, vy);
+            else if (e.type == SDL_FINGERMOTION) input.move(p, vx, vy);
+            else {
+                input.move(p, vx, vy);
+                input.release(p);
+                impl_->finger_used[std::size_t(p)] = false;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // A press that the window will never see released must not stay held.
+                for (int p = 0; p < pointer_count; ++p) input.release(p);
+                impl_->finger_used = {};
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void Window::present() { SDL_RenderPresent(impl_->renderer); }
+
+void Window::run(Input& input, const std::function<void()>& step) {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
+    constexpr int max_catch_up = 4;
+    auto next = clock::now();
+    while (pump(input)) {
+        auto now = clock::now();
+        if (now - next > period * max_catch_up) next = now - period;  // a stall is forgiven
+        int ran = 0;
+        while (now >= next && ran < max_catch_up) {
+            step();
+            next += period;
+            ++ran;
+        }
+        if (ran > 0) present();
+        auto wait = next - clock::now();
+        if (wait > std::chrono::milliseconds(1))
+            std::this_thread::sleep_for(wait - std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,38 @@
+// The desktop window: the 960 x 540 view letterboxed into a resizable, HiDPI-aware window,
+// fullscreen on F11 or Alt+Enter, the mouse as pointer 0 and touch fingers as the others,
+// and the fixed 60-steps-per-second loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rt {
+
+class Canvas;
+class Input;
+
+class Window {
+public:
+    /// Opens the window with a renderer (vsync where available); throws on failure.
+    explicit Window(const std::string& title);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Canvas& canvas();
+    /// Reads pending events into the input; false once the window was closed.
+    bool pump(Input& input);
+    /// Shows the frame drawn since the last present, letterboxed.
+    void present();
+    void toggle_fullscreen();
+
+    /// Runs step() exactly 60 times per second of a steady clock until pump() says stop;
+    /// a stall is caught up by at most a few steps, never by racing.
+    void run(Input& input, const std::function<void()>& step);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt
