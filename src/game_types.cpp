@@ -1,11 +1,70 @@
-// Registers the game's object types and rooms with the runtime.
+// Registers the game's object types and its 27 rooms with the runtime.
 #include "game_types.h"
+
+#include <string>
+
+#include "core/controls.h"
+#include "core/feedback.h"
+#include "core/global.h"
+#include "core/umsterownik.h"
+#include "core/zombie.h"
 
 namespace shambler {
 
+namespace {
+
+void register_types(rt::TypeRegistry& t) {
+    // umsterownik's step runs first, so that a standing panel holds the pause for everyone.
+    t.add<umsterownik>("umsterownik", -1);
+    t.add<zombieobj>("zombieobj");
+    t.add<kolizjaobj>("kolizjaobj");
+    t.add<partsysobj>("partsysobj");
+    t.add<gora>("gora");
+    t.add<dol, gora>("dol");
+    t.add<ruch>("ruch");
+    t.add<ugryobj>("ugryobj");
+    t.add<spitobj>("spitobj");
+    t.add<genyczerwobj>("genyczerwobj");
+    t.add_abstract<Popup>("Popup");
+    t.add<punktacja1, Popup>("punktacja1");
+    t.add<punktacja2, punktacja1>("punktacja2");
+    t.add<punktacja3, Popup>("punktacja3");
+    t.add<punktacja4, Popup>("punktacja4");
+    t.add<punktacja5, punktacja1>("punktacja5");
+    t.add<punktacja6, punktacja4>("punktacja6");
+    t.add<zaslonaobjw>("zaslonaobjw");
+    t.add<zaslonaobjr>("zaslonaobjr");
+    t.add<punktacjaster>("punktacjaster");
+}
+
+// What every level room places, in creation order: the zombie before umsterownik, so that
+// a restore reaches its momentum.
+rt::RoomDef level_room(int n) {
+    rt::RoomDef r;
+    r.name = "poziom" + std::to_string(n);
+    r.placements = {
+        {"zombieobj", 150, 290, -50},  {"umsterownik", 0, 0, -9997},
+        {"punktacjaster", 0, 0, 0},    {"partsysobj", 0, 0, -1000000},
+        {"gora", 65, 280, -10000},     {"ruch", 880, 400, -10000},
+        {"ugryobj", 900, 250, -10000}, {"dol", 64, 413, -10000},
+    };
+    return r;
+}
+
+void register_rooms(rt::Game& g) {
+    for (int n = 1; n <= 24; ++n) g.add_room(level_room(n));
+    g.add_room({"glowny", {{"umsterownik", 0, 0, -9997}}, {}});
+    g.add_room({"wybormisji", {{"umsterownik", 0, 0, -9997}}, {}});
+    g.add_room({"tutorialroom", {}, {}});
+}
+
+}  // namespace
+
 std::unique_ptr<rt::Game> make_game(rt::GameOptions options) {
     auto game = std::make_unique<rt::Game>(std::move(options));
-    game->add_room({launch_room, {}, {}});
+    game->set_state(std::make_unique<Global>());
+    register_types(game->types());
+    register_rooms(*game);
     return game;
 }
 

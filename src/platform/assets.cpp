@@ -116,7 +116,13 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
             check_file(p);
             sounds_[f[1]] = p;
 #ifdef SHAMBLER_HAVE_AUDIO
-            if (audio) audio->add_sound(f[1], p);
+            if (audio) {
+                try {
+                    audio->add_sound(f[1], p);
+                } catch (const std::exception& e) {
+                    throw bad(e.what());
+                }
+            }
 #endif
         } else if (kind == "rig") {
             expect(3, "rig NAME FILE");

@@ -38,15 +38,20 @@ std::string to_text(const AudioEvent& e) {
     switch (e.kind) {
     case AudioEvent::Kind::play:
     case AudioEvent::Kind::drop:
-        os << ' ' << e.sound << " on " << emitter_text(e.emitter) << (e.loop ? " looped" : " once")
-           << " prio " << e.priority << " gain " << e.gain << " pitch " << e.pitch;
+        os << ' ' << e.sound << " on " << emitter_text(e.emitter)
+           << (e.loop ? " looped" : " once") << " prio " << e.priority << " gain " << e.gain
+           << " pitch " << e.pitch;
         break;
     case AudioEvent::Kind::stop:
     case AudioEvent::Kind::finish:
         os << ' ' << e.sound << " on " << emitter_text(e.emitter);
         break;
-    case AudioEvent::Kind::gain: os << " of " << emitter_text(e.emitter) << " = " << e.gain; break;
-    case AudioEvent::Kind::pitch: os << " of " << emitter_text(e.emitter) << " = " << e.pitch; break;
+    case AudioEvent::Kind::gain:
+        os << " of " << emitter_text(e.emitter) << " = " << e.gain;
+        break;
+    case AudioEvent::Kind::pitch:
+        os << " of " << emitter_text(e.emitter) << " = " << e.pitch;
+        break;
     case AudioEvent::Kind::release: os << ' ' << emitter_text(e.emitter); break;
     }
     return os.str();
@@ -277,7 +282,8 @@ void Audio::clear_events() { backend_->clear_events(); }
 
 // ---- Emitter ----
 
-Emitter::Emitter(Audio& audio) : audio_(&audio), alive_(audio.alive_), id_(audio.create_emitter()) {}
+Emitter::Emitter(Audio& audio)
+    : audio_(&audio), alive_(audio.alive_), id_(audio.create_emitter()) {}
 
 Emitter::~Emitter() { reset(); }
 

@@ -11,7 +11,13 @@
 #include <AL/alext.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/audio_backend.h"
 #include "platform/sound_decode.h"
@@ -191,15 +197,51 @@ private:
     bool warned_ = false;
 };
 
+// Probing for a device makes the sound libraries underneath write their own lines to
+// stderr on a machine without one; the game says it once, in its own words, instead.
+// Setting ALSOFT_LOGLEVEL asks to see them.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if __has_include(<unistd.h>)
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY);
+        if (null < 0) return;
+        saved_ = dup(2);
+        if (saved_ >= 0) dup2(null, 2);
+        close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if __has_include(<unistd.h>)
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> open_openal_backend(int max_voices, std::string& why) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    {
+        QuietStderr quiet;
+        device = alcOpenDevice(nullptr);
+        if (device) context = alcCreateContext(device, nullptr);
+    }
     if (!device) {
         why = "no sound device could be opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -70,7 +70,8 @@ public:
     }
 
     void released(EmitterId em) override {
-        if (keep_log_) log_.push_back(event(AudioEvent::Kind::release, UINT32_MAX, em, VoiceId::none));
+        if (!keep_log_) return;
+        log_.push_back(event(AudioEvent::Kind::release, UINT32_MAX, em, VoiceId::none));
     }
 
     void update(std::vector<VoiceId>& ended) override {

@@ -498,7 +498,7 @@ void Canvas::text_general(double x, double y, std::string_view s, double sep, do
     impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
 }
 
-double Canvas::string_width_ext(std::string_view s, double sep, double width) const {
+double Canvas::string_width_ext(std::string_view s, double, double width) const {
     const Font* f = impl_->state.font;
     if (!f) return 0;
     layout(*f, s, width, impl_->lines);

@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/particles.h"
 #include "platform/instance.h"
 #include "platform/random.h"
 #include "platform/room.h"
@@ -38,7 +39,7 @@ struct GameOptions {
     std::optional<std::uint64_t> seed; // none: entropy
 };
 
-class Game {
+class Game : public ParticleHost {
 public:
     explicit Game(GameOptions options);
     ~Game();
@@ -73,7 +74,7 @@ public:
     void step();
     std::uint64_t step_count() const { return step_count_; }
 
-    Random& random() { return random_; }
+    Random& random() override { return random_; }
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     Storage& storage() { return *storage_; }
@@ -85,8 +86,8 @@ public:
     void set_canvas(Canvas* c) { canvas_ = c; }
 
     // Things drawn by depth among the instances (particle systems)
-    void attach(DepthDrawable* d);
-    void detach(DepthDrawable* d);
+    void attach(DepthDrawable* d) override;
+    void detach(DepthDrawable* d) override;
 
     /// The instance whose handler is running now, if any.
     Instance* current() const { return current_; }
@@ -136,7 +137,7 @@ void Room::each(const TypeInfo& t, F&& f) const {
 }
 
 template <class T>
-T* Instance::create(double px, double py, double d) {
+T* Instance::spawn(double px, double py, double d) {
     return game_->room().create<T>(px, py, d);
 }
 

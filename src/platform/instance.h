@@ -82,7 +82,7 @@ public:
     void activate();
 
     // Creation and lookup by type (defined in game.h)
-    template <class T> T* create(double px, double py, double d);
+    template <class T> T* spawn(double px, double py, double d);
     template <class T> T* find() const;
     template <class T> bool exists() const;
     template <class T> int count() const;

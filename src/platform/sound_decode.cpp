@@ -96,7 +96,8 @@ class VorbisFile {
 public:
     explicit VorbisFile(const std::filesystem::path& file) : file_(file) {
         int rc = ov_fopen(file.string().c_str(), &vf_);
-        if (rc < 0) fail(file, std::string("cannot be read as Ogg Vorbis (") + vorbis_error(rc) + ")");
+        if (rc < 0)
+            fail(file, std::string("cannot be read as Ogg Vorbis (") + vorbis_error(rc) + ")");
         open_ = true;
         const vorbis_info* first = ov_info(&vf_, 0);
         if (!first) fail(file, "has no Vorbis stream");
@@ -132,7 +133,8 @@ public:
             long got = ov_read(&vf_, chunk.data(), int(chunk.size()), big_endian, 2, 1, &link);
             if (got == 0) break;
             if (got == OV_HOLE) continue;  // a gap in the data: skip it, the rest still plays
-            if (got < 0) fail(file_, std::string("cannot be decoded (") + vorbis_error(int(got)) + ")");
+            if (got < 0)
+                fail(file_, std::string("cannot be decoded (") + vorbis_error(int(got)) + ")");
             std::size_t at = samples.size();
             samples.resize(at + std::size_t(got) / 2);
             std::memcpy(samples.data() + at, chunk.data(), std::size_t(got) / 2 * 2);

@@ -227,12 +227,12 @@ TEST_F(CanvasTest, ShapesCoverWhatTheyShould) {
         std::function<void(Canvas&)> draw;
         std::vector<std::pair<int, int>> lit, dark;
     } cases[] = {
-        {"filled rect", [](Canvas& c) { c.rect(100, 100, 200, 150); }, {{150, 125}, {101, 101}}, {{210, 125}, {150, 155}}},
+        {"filled rect", [](Canvas& c) { c.rect(100, 100, 200, 150); }, {{150, 125}, {101, 101}}, {{202, 125}, {150, 152}}},
         {"outlined rect", [](Canvas& c) { c.rect(100, 100, 200, 150, true); }, {{100, 125}, {150, 100}, {199, 125}, {150, 149}}, {{150, 125}, {102, 125}}},
         {"wide line", [](Canvas& c) { c.line(100, 100, 300, 100, 6); }, {{200, 98}, {200, 101}}, {{200, 105}, {305, 100}}},
         {"thin line", [](Canvas& c) { c.line(100, 100, 300, 300); }, {{200, 200}}, {{200, 210}}},
         {"filled circle", [](Canvas& c) { c.circle(200, 200, 40); }, {{200, 200}, {230, 200}, {200, 168}}, {{245, 200}, {232, 232}}},
-        {"outlined circle", [](Canvas& c) { c.circle(200, 200, 40, true); }, {{239, 200}, {200, 239}}, {{200, 200}, {230, 200}}},
+        {"outlined circle", [](Canvas& c) { c.circle(200, 200, 40, true); }, {{240, 200}, {200, 240}, {160, 200}}, {{200, 200}, {230, 200}, {245, 200}}},
         {"view offset", [](Canvas& c) { c.set_view(50, 0); c.rect(100, 100, 120, 120); }, {{60, 110}}, {{110, 110}}},
         {"screen space", [](Canvas& c) { c.set_view(50, 0); c.set_screen_space(true); c.rect(100, 100, 120, 120); }, {{110, 110}}, {{60, 110}}},
     };
@@ -240,7 +240,14 @@ TEST_F(CanvasTest, ShapesCoverWhatTheyShould) {
         canvas->begin_frame(c_black);
         canvas->set_colour(yellow);
         c.draw(*canvas);
-        for (auto [x, y] : c.lit) EXPECT_TRUE(near(canvas->pixel(x, y), yellow, 8)) << c.name << " at " << x << "," << y;
+        // One-pixel outlines may land a pixel either way of the ideal edge.
+        auto lit_near = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (near(canvas->pixel(x + dx, y + dy), yellow, 8)) return true;
+            return false;
+        };
+        for (auto [x, y] : c.lit) EXPECT_TRUE(lit_near(x, y)) << c.name << " at " << x << "," << y;
         for (auto [x, y] : c.dark) EXPECT_TRUE(near(canvas->pixel(x, y), c_black, 8)) << c.name << " at " << x << "," << y;
     }
 }
@@ -274,7 +281,181 @@ TEST_F(CanvasTest, SpriteFontMeasuresTrimmedGlyphsAndWraps) {
     EXPECT_TRUE(near(canvas->pixel(102, 115), green, 0));   // the wrapped word below it
     EXPECT_TRUE(near(canvas->pixel(115, 105), c_black, 0)); // nothing after the first word
 
-    Font fixed_width_check_unused = std::move(*Font::from_sprite(assets.sprite("strip"), 32, false, 1));
+    auto fixed = Font::from_sprite(assets.sprite("strip"), 32, false, 1);
+    canvas->set_font(fixed.get());
+    EXPECT_EQ(canvas->string_width("iW "), 27);
+    canvas->set_font(nullptr);
+}
+
+TEST_F(CanvasTest, TextAlignsEachLineAndKeepsTheStateColour) {
+    canvas->set_font(&strip_font());
+    struct Case {
+        HAlign h;
+        VAlign v;
+        const char* text;
+        std::vector<std::pair<int, int>> lit, dark;
+    } cases[] = {
+        {HAlign::left, VAlign::top, "WW", {{402, 305}, {411, 309}}, {{398, 305}, {414, 305}, {402, 311}}},
+        {HAlign::centre, VAlign::top, "WW", {{395, 305}, {404, 305}}, {{391, 305}, {408, 305}}},
+        {HAlign::right, VAlign::top, "WW", {{388, 305}, {397, 305}}, {{384, 305}, {401, 305}}},
+        {HAlign::left, VAlign::middle, "WW", {{402, 297}, {402, 303}}, {{402, 293}, {402, 306}}},
+        {HAlign::left, VAlign::bottom, "WW", {{402, 292}, {402, 299}}, {{402, 288}, {402, 301}}},
+        {HAlign::centre, VAlign::top, "WW\ni", {{395, 305}, {399, 315}}, {{396, 315}, {402, 315}}},
+    };
+    for (const Case& c : cases) {
+        canvas->begin_frame(c_black);
+        canvas->set_halign(c.h);
+        canvas->set_valign(c.v);
+        canvas->set_colour(yellow);
+        canvas->text(400, 300, c.text);
+        for (auto [x, y] : c.lit) EXPECT_TRUE(near(canvas->pixel(x, y), yellow, 0)) << c.text << " at " << x << "," << y;
+        for (auto [x, y] : c.dark) EXPECT_TRUE(near(canvas->pixel(x, y), c_black, 0)) << c.text << " at " << x << "," << y;
+    }
+    EXPECT_EQ(canvas->state().halign, HAlign::centre);  // the state stays as the last drawer left it
+}
+
+TEST_F(CanvasTest, TextGradientRunsFromGlyphTopToBottomAndTurnsAsABlock) {
+    canvas->set_font(&strip_font());
+    canvas->text_general(100, 100, "W", -1, -1, 4, 4, 0, red, blue, 1);
+    EXPECT_TRUE(near(canvas->pixel(110, 101), red, 16));
+    EXPECT_TRUE(near(canvas->pixel(110, 138), blue, 16));
+    EXPECT_TRUE(near(canvas->pixel(110, 120), make_colour(128, 0, 128), 16));
+    EXPECT_TRUE(near(canvas->pixel(110, 142), c_black, 0));
+
+    // Two lines: each line's glyphs run the whole gradient again.
+    canvas->text_general(300, 100, "W\nW", 20, -1, 2, 2, 0, red, blue, 1);
+    EXPECT_TRUE(near(canvas->pixel(305, 140), red, 30));
+    EXPECT_TRUE(near(canvas->pixel(305, 159), blue, 30));
+
+    // A quarter turn counter-clockwise about (x, y): the text rises from the anchor.
+    canvas->text_general(600, 300, "W", -1, -1, 2, 2, 90, yellow, yellow, 1);
+    EXPECT_TRUE(near(canvas->pixel(610, 294), yellow, 8));
+    EXPECT_TRUE(near(canvas->pixel(605, 305), c_black, 0));
+    EXPECT_TRUE(near(canvas->pixel(594, 294), c_black, 0));
+}
+
+TEST_F(CanvasTest, AtlasFontPlacesGlyphsByOffsetAndAdvance) {
+    write_png(tmp.path / "fonts/f.png", 16, 8, [](int x, int) { return (x < 4 || (x >= 8 && x < 14)) ? opaque_white : clear_px; });
+    write_text(tmp.path / "fonts/f.fnt",
+               "line_height 10\nglyph 32 0 0 0 0 0 0 3\nglyph 65 0 0 4 8 0 1 5\nglyph 66 8 0 6 8 1 0 7\n");
+    auto f = Font::load(canvas->renderer(), tmp.path / "fonts/f.png", tmp.path / "fonts/f.fnt");
+    canvas->set_font(f.get());
+    EXPECT_EQ(canvas->string_width("AB A"), 20);
+    EXPECT_EQ(canvas->string_width("A?"), 5);  // a character the font lacks takes no room
+    canvas->set_colour(c_white);
+    canvas->text(100, 100, "AB");
+    EXPECT_TRUE(near(canvas->pixel(102, 101), c_white, 0));
+    EXPECT_TRUE(near(canvas->pixel(102, 100), c_black, 0));  // A sits one pixel down
+    EXPECT_TRUE(near(canvas->pixel(105, 104), c_black, 0));  // B starts at 5 + 1
+    EXPECT_TRUE(near(canvas->pixel(107, 100), c_white, 0));
+    EXPECT_TRUE(near(canvas->pixel(111, 107), c_white, 0));
+    EXPECT_TRUE(near(canvas->pixel(112, 104), c_black, 0));
+    canvas->set_font(nullptr);
+    canvas->text(200, 200, "no font: nothing drawn");
+    EXPECT_EQ(canvas->string_width("abc"), 0);
+}
+
+TEST_F(CanvasTest, SavePngWritesTheFrame) {
+    canvas->begin_frame(blue);
+    canvas->set_colour(red);
+    canvas->rect(10, 10, 50, 50);
+    const fs::path shot = tmp.path / "shot.png";
+    ASSERT_TRUE(canvas->save_png(shot.string()));
+    SurfacePtr back(SDL_ConvertSurfaceFormat(IMG_Load(shot.string().c_str()), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->w, view_width);
+    EXPECT_EQ(back->h, view_height);
+    auto at = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(back->pixels) + y * back->pitch + x * 4;
+        return make_colour(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(at(20, 20), red);
+    EXPECT_EQ(at(100, 100), blue);
+    EXPECT_FALSE(canvas->save_png((tmp.path / "no/such/dir/shot.png").string()));
+}
+
+TEST(AssetsLoad, WithoutARendererKeepsMasksMetricsAndPaths) {
+    TempDir tmp;
+    const fs::path& d = tmp.path;
+    write_text(d / "manifest.txt",
+               "# baked\n\nsprite blob 2 4.5 3 precise\r\nsprite plate 1 0 0 box\nfont f\n"
+               "sound hit sounds/hit.wav\nrig zombie rigs/zombie.rig\n");
+    for (int f = 0; f < 2; ++f)
+        write_png(d / ("sprites/blob_" + std::to_string(f) + ".png"), 10, 8,
+                  [f](int x, int y) { return (x >= 2 + f && x < 6 + f && y >= 1 && y < 5) ? opaque_white : clear_px; });
+    write_png(d / "sprites/plate_0.png", 6, 6, [](int, int) { return clear_px; });
+    write_png(d / "fonts/f.png", 8, 8, [](int, int) { return opaque_white; });
+    write_text(d / "fonts/f.fnt", "line_height 9\nglyph 65 0 0 4 8 0 0 5\n");
+    write_text(d / "sounds/hit.wav", "x");
+    write_text(d / "rigs/zombie.rig", "x");
+
+    Assets a;
+    a.load(d, nullptr, nullptr);
+    const Sprite& blob = a.sprite("blob");
+    EXPECT_EQ(blob.frame_count(), 2);
+    EXPECT_EQ(blob.xorigin, 4.5);
+    EXPECT_EQ(blob.frames[0].texture, nullptr);
+    EXPECT_EQ(blob.bbox.left, 2);
+    EXPECT_EQ(blob.bbox.right, 6);
+    EXPECT_EQ(blob.bbox.top, 1);
+    EXPECT_EQ(blob.bbox.bottom, 4);
+    EXPECT_TRUE(blob.solid_at(1, 6, 2));
+    EXPECT_FALSE(blob.solid_at(0, 6, 2));
+    EXPECT_TRUE(a.sprite("plate").solid_at(0, 5, 5));  // a box mask ignores transparency
+    EXPECT_EQ(a.font("f").line_height(), 9);
+    EXPECT_EQ(a.font("f").advance('A'), 5);
+    EXPECT_EQ(a.rig_path("zombie"), d / "rigs/zombie.rig");
+    EXPECT_EQ(a.sound_path("hit"), d / "sounds/hit.wav");
+    EXPECT_EQ(a.find_sprite("nothing"), nullptr);
+    EXPECT_THROW(a.sprite("nothing"), UnknownName);
+    EXPECT_THROW(a.font("nothing"), UnknownName);
+    EXPECT_THROW(a.rig_path("nothing"), UnknownName);
+}
+
+TEST(AssetsLoad, BrokenFoldersNameTheFileToBlame) {
+    using Setup = std::function<void(const fs::path&)>;
+    auto png = [](const char* rel, int w, int h) {
+        return [=](const fs::path& d) { write_png(d / rel, w, h, [](int, int) { return opaque_white; }); };
+    };
+    auto both = [](Setup a, Setup b) { return [=](const fs::path& d) { a(d), b(d); }; };
+    auto text = [](const char* rel, const char* t) { return [=](const fs::path& d) { write_text(d / rel, t); }; };
+    Setup atlas = png("fonts/f.png", 8, 8);
+    struct Case {
+        const char* manifest;  // null: no manifest at all
+        Setup files;
+        const char* blame;
+    } cases[] = {
+        {nullptr, {}, "manifest.txt"},
+        {"sprite ghost 2 0 0 bbox", png("sprites/ghost_0.png", 8, 8), "ghost_1.png"},
+        {"sprite ghost 1 0 0 bbox", text("sprites/ghost_0.png", "not a png"), "ghost_0.png"},
+        {"sprite ghost 2 0 0 bbox", both(png("sprites/ghost_0.png", 8, 8), png("sprites/ghost_1.png", 4, 8)), "ghost_1.png"},
+        {"sprite ghost 1 0 0", {}, "manifest.txt line 1"},
+        {"\nsprite ghost x 0 0 bbox", {}, "manifest.txt line 2"},
+        {"sprite ghost 1 0 zero bbox", {}, "manifest.txt line 1"},
+        {"sprite ghost 1 0 0 round", {}, "round"},
+        {"sprite  ghost 1 0 0 bbox", {}, "manifest.txt line 1"},
+        {"music theme music/theme.ogg", {}, "manifest.txt line 1"},
+        {"font f", atlas, "f.fnt"},
+        {"font f", text("fonts/f.fnt", "line_height 9\n"), "f.png"},
+        {"font f", both(atlas, text("fonts/f.fnt", "line_height 9\nglyph 65 0 0 4\n")), "f.fnt line 2"},
+        {"font f", both(atlas, text("fonts/f.fnt", "line_height 9\nglyph 65 6 0 4 8 0 0 5\n")), "f.fnt line 2"},
+        {"font f", both(atlas, text("fonts/f.fnt", "glyph 65 0 0 4 8 0 0 5\n")), "f.fnt"},
+        {"sound hit sounds/hit.wav", {}, "sounds/hit.wav"},
+        {"rig zombie rigs/zombie.rig", {}, "rigs/zombie.rig"},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        if (c.manifest) write_text(tmp.path / "manifest.txt", c.manifest);
+        if (c.files) c.files(tmp.path);
+        Assets a;
+        try {
+            a.load(tmp.path, nullptr, nullptr);
+            ADD_FAILURE() << "loaded: " << (c.manifest ? c.manifest : "(no manifest)");
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.blame), std::string::npos)
+                << "message '" << e.what() << "' does not name " << c.blame;
+        }
+    }
 }
 
 }  // namespace

@@ -125,18 +125,20 @@ TEST_F(Particles, DirectionsSpreadOverTheirRange) {
 TEST_F(Particles, ColourOverLife) {
     const Colour a = make_colour(255, 255, 0), b = make_colour(255, 0, 0),
                  c = make_colour(15, 0, 0);
-    struct Case { const char* name; ParticleColour colour; Colour birth, middle, end; };
+    struct Case { const char* name; ParticleColour colour; Colour birth, quarter, middle, end; };
     const Case cases[] = {
-        {"one", ParticleColour::one(b), b, b, b},
-        {"two", ParticleColour::two(a, c), a, merge_colour(a, c, 0.5), c},
-        {"three", ParticleColour::three(a, b, c), a, b, c},
+        {"one", ParticleColour::one(b), b, b, b, b},
+        {"two", ParticleColour::two(a, c), a, merge_colour(a, c, 0.25), merge_colour(a, c, 0.5), c},
+        {"three", ParticleColour::three(a, b, c), a, merge_colour(a, b, 0.5), b, c},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sys.clear();
         sys.burst(ParticleType{.colour = k.colour, .life_min = 100, .life_max = 100}, 0, 0, 1);
         EXPECT_EQ(sys.look(only()).colour, k.birth);
-        advance(50);
+        advance(25);
+        EXPECT_EQ(sys.look(only()).colour, k.quarter);
+        advance(25);
         EXPECT_EQ(sys.look(only()).colour, k.middle);
         advance(49);
         Colour end = sys.look(only()).colour;
@@ -167,18 +169,20 @@ TEST_F(Particles, RgbRangesArePickedPerChannelAtBirthAndKept) {
 }
 
 TEST_F(Particles, AlphaStages) {
-    struct Case { const char* name; ParticleAlpha alpha; double birth, middle, end; };
+    struct Case { const char* name; ParticleAlpha alpha; double birth, quarter, middle, end; };
     const Case cases[] = {
-        {"one", ParticleAlpha::one(0.7), 0.7, 0.7, 0.7},
-        {"two", ParticleAlpha::two(1, 0), 1, 0.5, 0},
-        {"three", ParticleAlpha::three(1, 0.8, 0), 1, 0.8, 0},
+        {"one", ParticleAlpha::one(0.7), 0.7, 0.7, 0.7, 0.7},
+        {"two", ParticleAlpha::two(1, 0), 1, 0.75, 0.5, 0},
+        {"three", ParticleAlpha::three(1, 0.8, 0), 1, 0.9, 0.8, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sys.clear();
         sys.burst(ParticleType{.alpha = k.alpha, .life_min = 100, .life_max = 100}, 0, 0, 1);
         EXPECT_DOUBLE_EQ(sys.look(only()).alpha, k.birth);
-        advance(50);
+        advance(25);
+        EXPECT_NEAR(sys.look(only()).alpha, k.quarter, 1e-9);
+        advance(25);
         EXPECT_NEAR(sys.look(only()).alpha, k.middle, 1e-9);
         advance(49);
         EXPECT_NEAR(sys.look(only()).alpha, k.end, 0.02);
@@ -283,38 +287,36 @@ struct RegionCase {
 
 class EmitterRegions : public ::testing::TestWithParam<RegionCase> {};
 
-// Every birth lies in the shape (in unit coordinates of the region box); a gaussian keeps
-// its births nearer the centre than an even spread does.
+// Every birth lies in the shape (in unit coordinates of the region box). Within 0.4 of
+// the centre an even spread puts at most about a quarter of its births, a gaussian about
+// half or more.
 TEST_P(EmitterRegions, BirthsStayInsideTheShape) {
     FakeHost host;
     ParticleSystem sys(host);
     ParticleEmitter& em = sys.add_emitter();
     const auto [shape, distribution] = GetParam();
-    auto mean_radius = [&](EmitterDistribution d) {
-        sys.clear();
-        em.region(100, 300, 50, 150, shape, d);
-        em.burst(ParticleType{}, 2000);
-        double sum = 0;
-        for (const Particle& p : sys.particles()) {
-            double u = (p.x - 200) / 100, v = (p.y - 100) / 50;
-            const double eps = 1e-9;
-            EXPECT_LE(std::abs(u), 1 + eps);
-            EXPECT_LE(std::abs(v), 1 + eps);
-            if (shape == EmitterShape::ellipse) {
-                EXPECT_LE(u * u + v * v, 1 + eps);
-            } else if (shape == EmitterShape::diamond) {
-                EXPECT_LE(std::abs(u) + std::abs(v), 1 + eps);
-            } else if (shape == EmitterShape::line) {
-                EXPECT_NEAR(u, v, eps) << "on the segment";
-            }
-            sum += std::hypot(u, v);
+    em.region(100, 300, 50, 150, shape, distribution);
+    em.burst(ParticleType{}, 2000);
+    ASSERT_EQ(sys.count(), 2000);
+    int inner = 0;
+    for (const Particle& p : sys.particles()) {
+        double u = (p.x - 200) / 100, v = (p.y - 100) / 50;
+        const double eps = 1e-9;
+        EXPECT_LE(std::abs(u), 1 + eps);
+        EXPECT_LE(std::abs(v), 1 + eps);
+        if (shape == EmitterShape::ellipse) {
+            EXPECT_LE(u * u + v * v, 1 + eps);
+        } else if (shape == EmitterShape::diamond) {
+            EXPECT_LE(std::abs(u) + std::abs(v), 1 + eps);
+        } else if (shape == EmitterShape::line) {
+            EXPECT_NEAR(u, v, eps) << "on the segment";
         }
-        EXPECT_EQ(sys.count(), 2000);
-        return sum / sys.count();
-    };
-    double mean = mean_radius(distribution);
+        if (std::hypot(u, v) < 0.4) ++inner;
+    }
     if (distribution == EmitterDistribution::gaussian) {
-        EXPECT_LT(mean, 0.6 * mean_radius(EmitterDistribution::uniform));
+        EXPECT_GT(inner, 2000 * 0.45);
+    } else {
+        EXPECT_LT(inner, 2000 * 0.35);
     }
 }
 
@@ -326,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RegionCase{EmitterShape::line, EmitterDistribution::uniform},
                       RegionCase{EmitterShape::rectangle, EmitterDistribution::gaussian},
                       RegionCase{EmitterShape::ellipse, EmitterDistribution::gaussian},
+                      RegionCase{EmitterShape::diamond, EmitterDistribution::gaussian},
                       RegionCase{EmitterShape::line, EmitterDistribution::gaussian}));
 
 TEST_F(Particles, FlatLineRegionSpreadsAlongIt) {

@@ -44,7 +44,7 @@ struct Spawner : rt::Instance {
     bool done = false;
     rt::Instance* made = nullptr;
     void step() override {
-        if (!done) made = create<Logger>(0, 0, 0);
+        if (!done) made = spawn<Logger>(0, 0, 0);
         done = true;
     }
 };
@@ -83,7 +83,7 @@ struct Toucher : rt::Instance {
 struct TouchSpawner : rt::Instance {
     Toucher* made = nullptr;
     void begin_step() override {
-        if (pointer_pressed(0) && !made) made = create<Toucher>(0, 0, 0);
+        if (pointer_pressed(0) && !made) made = spawn<Toucher>(0, 0, 0);
     }
 };
 

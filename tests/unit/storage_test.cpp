@@ -116,8 +116,10 @@ TEST_F(StorageTest, WriteInterruptedBeforeRenameKeepsTheOldFile) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 
     storage->before_rename = nullptr;
+    put(Storage::temp_name("trevalo.sav"), "a longer leftover of a crash mid-write");
     EXPECT_TRUE(storage->write_atomic("trevalo.sav", "new"));
     EXPECT_EQ(get("trevalo.sav"), "new");
+    EXPECT_EQ(files(), std::set<std::string>{"trevalo.sav"});
 }
 
 TEST_F(StorageTest, FailedRenameLeavesNoTemporaryFile) {

@@ -95,7 +95,7 @@ int run(const std::vector<std::string>& argv, const std::string& cwd) {
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-int run_capture(const std::vector<std::string>& argv, std::string* output) {
+int run_capture(const std::vector<std::string>& argv, std::string* output, const std::string& cwd) {
     if (argv.empty()) fail("empty command");
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -111,6 +111,10 @@ int run_capture(const std::vector<std::string>& argv, std::string* output) {
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[1]);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            std::fprintf(stderr, "%s: cannot enter %s\n", tool_name.c_str(), cwd.c_str());
+            _exit(127);
+        }
         execvp(args[0], args.data());
         std::fprintf(stderr, "%s: cannot run %s: %s\n", tool_name.c_str(), args[0],
                      std::strerror(errno));

@@ -25,7 +25,7 @@ int run(const std::vector<std::string>& argv, const std::string& cwd = "");
 
 // run(), with the program's standard output and error gathered into *output as well as
 // passed on to ours, for tools that report faults only in their messages.
-int run_capture(const std::vector<std::string>& argv, std::string* output);
+int run_capture(const std::vector<std::string>& argv, std::string* output, const std::string& cwd = "");
 
 // run(), failing with the whole command line when the program does not exit with 0.
 void run_or_fail(const std::vector<std::string>& argv, const std::string& cwd = "");

@@ -6,7 +6,7 @@
 // be written by the last step. A line ending in '\' continues on the next; '#' starts a comment
 // line. sox is started directly (no shell), and words that would make sox run a program ("|cmd")
 // or touch files outside the scratch folder (anything with '/') are refused, so a recipe can only
-// make sound.
+// make sound. A step whose samples clip fails the bake.
 //
 // usage: shambler-soundbake SOX RECIPE OUT.wav WORKDIR
 #include "bake.h"
@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
     for (size_t s = 0; s < steps.size(); ++s) {
         const Step& step = steps[s];
         auto where = recipe + ":" + std::to_string(step.line) + ": ";
-        // Repeatable runs make noise sources give the same samples every bake; the guard
-        // lowers the gain instead of clipping when a recipe overshoots.
-        std::vector<std::string> cmd = {sox, "-q", "-R", "-G"};
+        // Repeatable runs make noise sources give the same samples every bake.
+        std::vector<std::string> cmd = {sox, "-q", "-R"};
         bool step_writes_out = false;
         for (const auto& w : step.words) {
             if (w.empty()) continue;
@@ -98,7 +97,11 @@ int main(int argc, char** argv) {
         if (step_writes_out && s + 1 != steps.size())
             bake::fail(where + "@out must be written by the last step only");
         wrote_out = step_writes_out;
-        if (bake::run(cmd, work) != 0) bake::fail(where + "sox failed on this step");
+        // sox only warns when samples clip; a clipped sound is a fault of the recipe.
+        std::string messages;
+        if (bake::run_capture(cmd, &messages, work) != 0) bake::fail(where + "sox failed on this step");
+        if (messages.find("clipped") != std::string::npos)
+            bake::fail(where + "this step clips: lower a volume (-v, gain) before the point where it clips");
     }
     if (!wrote_out) bake::fail(recipe + ": the last step must write @out");
     std::error_code ec;

@@ -1,0 +1,170 @@
+// The two save files: the room-start table, the full save, the gene write, the progress
+// reset, and what a damaged or hand-edited file does.
+#include <gtest/gtest.h>
+
+#include "core/feedback.h"
+#include "core/global.h"
+#include "core/save_files.h"
+#include "core/zombie.h"
+#include "game_types.h"
+#include "platform/ini_file.h"
+#include "platform/storage.h"
+#include "support/test_game.h"
+
+namespace {
+
+using namespace shambler;
+
+struct Saves : ::testing::Test {
+    testing_support::TempDir dir;
+    std::unique_ptr<rt::Game> game;
+    void SetUp() override {
+        rt::GameOptions o;
+        o.save_dir = dir.path();
+        o.asset_dir = SHAMBLER_ASSET_DIR;
+        o.audio = rt::AudioMode::recording;
+        o.seed = 1;
+        game = make_game(o);
+    }
+    Global& g() { return game->state<Global>(); }
+    rt::ValueMap map() { return game->storage().load_map(trevalo_sav).map; }
+    zombieobj& zombie() {
+        return *static_cast<zombieobj*>(game->room().first(game->types().get("zombieobj")));
+    }
+    // A full save in `room` with the given health, brains and momentum.
+    void save_in(const std::string& room, double life, double brains, double momentum) {
+        game->start_room(room);
+        g().nazwpok = room;
+        g().life = life;
+        g().pieniadze = brains;
+        g().muscspoz = 4;
+        zombie().sumaklik = momentum;
+        pelnyzapis(*game);
+    }
+};
+
+TEST_F(Saves, FirstLaunchWritesTheTwentyEightDefaultKeys) {
+    game->start_room("poziom1");
+    auto m = map();
+    EXPECT_EQ(m.size(), 28u);
+    EXPECT_EQ(m.entries().front().first, "wirmpozk");
+    EXPECT_EQ(m.entries().back().first, "zyciesav");
+    EXPECT_TRUE(rt::is_real(*m.find("poziom")));
+    EXPECT_EQ(m.get_real("zyciesav", 0), 110);
+}
+
+TEST_F(Saves, RoomStartRestoresOnlyTheSavedRoomWithoutARestart) {
+    struct Case {
+        const char* saved_in;
+        const char* started;
+        double restart_flag;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"poziom5", "poziom5", 0, true},   // "Load Last"
+        {"poziom5", "poziom6", 0, false},  // another level: fresh, the levels stay
+        {"poziom5", "poziom5", 1, false},  // "Restart": fresh, and the flag goes back to 0
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        save_in(c.saved_in, 60, 1234, 7);
+        rt::IniFile(game->storage(), sav_ini).write_real("status", "reset", c.restart_flag);
+        game->start_room(c.started);
+        SCOPED_TRACE(std::string(c.saved_in) + " -> " + c.started);
+        EXPECT_EQ(g().muscspoz, 4);  // levels always come from the file
+        EXPECT_EQ(g().life, c.restored ? 60 : 110);
+        EXPECT_EQ(g().pieniadze, c.restored ? 1234 : 0);
+        EXPECT_EQ(zombie().sumaklik, c.restored ? 7 : 0);
+        EXPECT_EQ(rt::IniFile(game->storage(), sav_ini).read_real("status", "reset", -1), 0);
+        EXPECT_EQ(std::get<std::string>(g().poziom), c.saved_in);
+    }
+}
+
+TEST_F(Saves, TheGeneWriteChangesOnlyTheRedGenes) {
+    save_in("poziom3", 80, 99, 2);
+    auto before = map();
+    g().genyczerw = 5;
+    g().pieniadze = 1;  // live state that the gene write must not store
+    zapisgenow(*game);
+    auto after = map();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [key, value] : before.entries())
+        if (key != "czerwone") EXPECT_EQ(*after.find(key), value) << key;
+    EXPECT_EQ(after.get_real("czerwone", 0), 5);
+}
+
+TEST_F(Saves, ProgressResetKeepsTheRedGenesAndTheVolumes) {
+    save_in("poziom9", 80, 99, 2);
+    g().genyczerw = 9;
+    zapisgenow(*game);
+    rt::IniFile ini(game->storage(), sav_ini);
+    ini.write_real("poziom", "poziom1", 1);
+    g().dnarpoz = 2;
+    zapisresetu(*game, 0.5, 0.25);
+    auto m = map();
+    EXPECT_EQ(m.size(), 28u);
+    EXPECT_EQ(m.get_real("czerwone", 0), 9);
+    EXPECT_EQ(m.get_real("muscspozk", 0), 1);
+    EXPECT_EQ(m.get_real("zyciesav", 0), 120);
+    EXPECT_TRUE(rt::is_real(*m.find("poziom")));
+    EXPECT_FALSE(ini.key_exists("poziom", "poziom1"));
+    EXPECT_FALSE(ini.section_exists("status"));
+    EXPECT_EQ(ini.read_real("muzyka", "mus", -1), 0.5);
+    EXPECT_EQ(ini.read_real("efekty", "sfx", -1), 0.25);
+    game->start_room("poziom9");
+    EXPECT_EQ(g().life, 110);
+}
+
+TEST_F(Saves, ADamagedMapIsKeptAsideAndNeverOverwrittenInPlace) {
+    game->storage().write_atomic(trevalo_sav, "SHMAP 1\nforsa R garbage\n");
+    game->start_room("poziom1");
+    EXPECT_TRUE(game->storage().exists(trevalo_bad));
+    EXPECT_EQ(*game->storage().read(trevalo_bad), "SHMAP 1\nforsa R garbage\n");
+    EXPECT_EQ(map().size(), 28u);
+    EXPECT_EQ(g().life, 110);
+}
+
+TEST_F(Saves, WritersOnAMissingOrDamagedFileStartFromTheDefaults) {
+    game->start_room("poziom2");
+    game->storage().remove(trevalo_sav);
+    g().genyczerw = 3;
+    zapisgenow(*game);
+    EXPECT_EQ(map().size(), 28u);
+    EXPECT_EQ(map().get_real("czerwone", 0), 3);
+    game->storage().write_atomic(trevalo_sav, "not a map");
+    g().nazwpok = "poziom2";
+    pelnyzapis(*game);
+    EXPECT_EQ(map().size(), 28u);
+    EXPECT_EQ(std::get<std::string>(*map().find("poziom")), "poziom2");
+}
+
+TEST_F(Saves, KeysOfTheWrongTypeOrNotFiniteReadAsTheirDefaults) {
+    rt::ValueMap m = default_map(1);
+    m.set("muscspozk", std::string("fast"));
+    m.set("forsa", std::nan(""));
+    m.set("czerwone", 1.0 / 0.0);
+    m.erase("spitstr");
+    game->storage().save_map(trevalo_sav, m);
+    game->start_room("poziom1");
+    EXPECT_EQ(g().muscspoz, 1);
+    EXPECT_EQ(g().genyczerw, 1);
+    EXPECT_EQ(g().spitstr, 1);
+    EXPECT_EQ(g().spitdmg, 80);
+}
+
+TEST(ShortNumbers, SuffixesAndNumberText) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {999, "999"},       {1000, "1K"},        {1500, "1.50K"},   {12, "12"},
+        {1.5, "1.50"},      {0.1, "0.10"},       {0.095, "0.10"},   {0.05, "0.05"},
+        {2e6, "2M"},        {3.25e9, "3.25B"},   {1e12, "1T"},      {4e15, "4Qa"},
+        {5e18, "5Qi"},      {6e21, "6Sx"},       {7e24, "7Sp"},     {1e27, "1Oc"},
+        {2.5e30, "2500Oc"}, {-5000, "-5000"},    {0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(short_text(c.value), c.text) << c.value;
+}
+
+}  // namespace
