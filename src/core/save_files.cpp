@@ -129,7 +129,8 @@ void zapisresetu(rt::Game& game, double mus, double sfx) {
         keep_damaged(game, r.reason);
     }
     rt::ValueMap m = r.ok() ? r.map : default_map(g.dnarpoz);
-    for (const auto& [key, value] : default_map(g.dnarpoz).entries())
+    const rt::ValueMap reset = default_map(g.dnarpoz);
+    for (const auto& [key, value] : reset.entries())
         if (key != "czerwone") m.set(key, value);
     m.set("czerwone", genes);
     st.save_map(trevalo_sav, m);

@@ -45,7 +45,7 @@ struct AudioEvent {
         release,  // an emitter was released by the game
     };
     Kind kind = Kind::play;
-    std::uint64_t step = 0;  // how many update() calls had run when it happened
+    std::uint64_t step = 0;  // update() calls so far; an end found by an update counts it
     std::string sound;       // play, drop, stop, finish
     EmitterId emitter = EmitterId::none;
     VoiceId voice = VoiceId::none;  // play, stop, finish

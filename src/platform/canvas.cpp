@@ -104,6 +104,7 @@ struct Canvas::Impl {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     double view_x = 0, view_y = 0;
     bool screen_space = false;
+    bool enabled = true;
     TextureStore textures;
     std::unique_ptr<Sprite> disc;
     std::vector<SDL_Vertex> verts;
@@ -203,6 +204,7 @@ SDL_Renderer* Canvas::renderer() const { return impl_->r; }
 // ---- frame ----
 
 void Canvas::begin_frame(Colour clear) {
+    if (!impl_->enabled) return;
     impl_->view_x = impl_->view_y = 0;
     impl_->screen_space = false;
     if (!impl_->r) return;
@@ -237,6 +239,8 @@ Colour Canvas::pixel(int x, int y) const {
 
 void Canvas::set_view(double x, double y) { impl_->view_x = x, impl_->view_y = y; }
 void Canvas::set_screen_space(bool on) { impl_->screen_space = on; }
+void Canvas::set_enabled(bool on) { impl_->enabled = on; }
+bool Canvas::enabled() const { return impl_->enabled; }
 
 // ---- state ----
 
@@ -257,6 +261,7 @@ const Sprite& Canvas::disc_sprite() const { return *impl_->disc; }
 
 void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xscale,
                     double yscale, double angle, Colour blend, double alpha) {
+    if (!impl_->enabled) return;
     if (s.frames.empty() || !impl_->r) return;
     Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
     Uint8 a = alpha_byte(alpha);
@@ -292,6 +297,7 @@ bool clip_part(const Sprite& s, int& left, int& top, int& w, int& h, double& dx,
 void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w, int h,
                          double x, double y, double xscale, double yscale, Colour blend,
                          double alpha) {
+    if (!impl_->enabled) return;
     if (s.frames.empty() || !impl_->r) return;
     Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
     Uint8 a = alpha_byte(alpha);
@@ -311,6 +317,7 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
 
 void Canvas::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
                               double h, Colour blend, double alpha) {
+    if (!impl_->enabled) return;
     if (s.width <= 0 || s.height <= 0) return;
     sprite(s, frame, x, y, w / s.width, h / s.height, 0, blend, alpha);
 }
@@ -318,6 +325,7 @@ void Canvas::sprite_stretched(const Sprite& s, double frame, double x, double y,
 void Canvas::sprite_general(const Sprite& s, double frame, int left, int top, int w, int h,
                             double x, double y, double xscale, double yscale, double angle,
                             Colour c1, Colour c2, Colour c3, Colour c4, double alpha) {
+    if (!impl_->enabled) return;
     if (s.frames.empty() || !impl_->r) return;
     Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
     double dx = 0, dy = 0;
@@ -339,6 +347,7 @@ void Canvas::sprite_general(const Sprite& s, double frame, int left, int top, in
 // ---- shapes ----
 
 void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
+    if (!impl_->enabled) return;
     if (!impl_->r) return;
     impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
     float l = float(std::min(x1, x2) + impl_->off_x()), t = float(std::min(y1, y2) + impl_->off_y());
@@ -355,6 +364,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
 
 void Canvas::rect_colour(double x1, double y1, double x2, double y2, Colour c1, Colour c2,
                          Colour c3, Colour c4, bool outline) {
+    if (!impl_->enabled) return;
     if (!impl_->r) return;
     double a = impl_->state.alpha;
     double l = x1 + impl_->off_x(), t = y1 + impl_->off_y();
@@ -378,6 +388,7 @@ void Canvas::rect_colour(double x1, double y1, double x2, double y2, Colour c1, 
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, double width) {
+    if (!impl_->enabled) return;
     if (!impl_->r) return;
     x1 += impl_->off_x(), x2 += impl_->off_x(), y1 += impl_->off_y(), y2 += impl_->off_y();
     if (width <= 1) {
@@ -396,6 +407,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, double width) {
 }
 
 void Canvas::circle(double x, double y, double r, bool outline) {
+    if (!impl_->enabled) return;
     if (!impl_->r || r <= 0) return;
     x += impl_->off_x(), y += impl_->off_y();
     const int n = std::clamp(int(2 * pi * r / 6), 16, 128);
@@ -477,17 +489,20 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
 }
 
 void Canvas::text(double x, double y, std::string_view s) {
+    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
     impl_->draw_text(x, y, s, -1, -1, 1, 1, 0, st.colour, st.colour, st.alpha);
 }
 
 void Canvas::text_ext(double x, double y, std::string_view s, double sep, double width) {
+    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
     impl_->draw_text(x, y, s, sep, width, 1, 1, 0, st.colour, st.colour, st.alpha);
 }
 
 void Canvas::text_transformed(double x, double y, std::string_view s, double xscale,
                               double yscale, double angle) {
+    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
     impl_->draw_text(x, y, s, -1, -1, xscale, yscale, angle, st.colour, st.colour, st.alpha);
 }
@@ -495,6 +510,7 @@ void Canvas::text_transformed(double x, double y, std::string_view s, double xsc
 void Canvas::text_general(double x, double y, std::string_view s, double sep, double width,
                           double xscale, double yscale, double angle, Colour top, Colour bottom,
                           double alpha) {
+    if (!impl_->enabled) return;
     impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
 }
 

@@ -55,6 +55,10 @@ public:
     /// View space draws are shifted by minus the view position; screen space is not.
     void set_view(double x, double y);
     void set_screen_space(bool on);
+    /// While disabled every draw call does nothing (the state still changes): a headless run
+    /// skips the pixels of frames that nobody looks at.
+    void set_enabled(bool on);
+    bool enabled() const;
 
     // State
     DrawState& state();
@@ -108,6 +112,7 @@ public:
     /// The size of a text as text_ext lays it out: wrapped at width when above 0, lines
     /// sep apart (-1: the font's own line height). 0 with no font set.
     double string_width_ext(std::string_view s, double sep, double width) const;
+    /// The height counterpart: the number of laid-out lines times the separation.
     double string_height_ext(std::string_view s, double sep, double width) const;
     /// The blend mode set by set_blend.
     Blend blend() const;

@@ -32,8 +32,10 @@ Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
 }
 
 Game::~Game() {
-    // Instances own emitters and particle systems that refer back to the game.
+    // Instances own emitters and particle systems that refer back to the game; textures go
+    // before the renderer that made them.
     room_.clear();
+    assets_.reset();
 }
 
 void Game::add_room(RoomDef def) {

@@ -3,6 +3,7 @@
 #include "platform/particles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -12,9 +13,17 @@ namespace {
 
 constexpr double deg_to_rad = std::numbers::pi / 180;
 
-double wiggle(double amount, int age, float phase) {
+// One period of the wiggle's sine, a value per step.
+const std::array<double, particle_wiggle_period> wiggle_wave = [] {
+    std::array<double, particle_wiggle_period> w{};
+    for (int i = 0; i < particle_wiggle_period; ++i)
+        w[std::size_t(i)] = std::sin(2 * std::numbers::pi * i / particle_wiggle_period);
+    return w;
+}();
+
+double wiggle(double amount, int age, std::uint8_t phase) {
     if (amount == 0) return 0;
-    return amount * std::sin(2 * std::numbers::pi * (age / particle_wiggle_period + phase));
+    return amount * wiggle_wave[std::size_t((age + phase) % particle_wiggle_period)];
 }
 
 ParticleColour blended(ParticleColourMode mode, Colour a, Colour b, Colour c) {
@@ -177,7 +186,7 @@ void ParticleSystem::spawn(std::uint32_t type, double x, double y) {
         p.rgb = make_colour(red, green, blue);
     }
     if (e.wiggles)
-        for (float& ph : p.phase) ph = float(r.random(1));
+        for (auto& ph : p.phase) ph = std::uint8_t(r.irandom(particle_wiggle_period - 1));
     particles_.push_back(p);
 }
 
@@ -202,25 +211,31 @@ void ParticleSystem::advance() {
 
         p.speed = std::max(0.0, p.speed + t.speed.incr);
         p.direction += t.direction.incr;
+        double a = p.direction * deg_to_rad;
+        double ux = std::cos(a), uy = -std::sin(a);  // the heading in view axes
         if (e.gx != 0 || e.gy != 0) {
-            double a = p.direction * deg_to_rad;
-            double vx = p.speed * std::cos(a) + e.gx;
-            double vy = -p.speed * std::sin(a) + e.gy;
-            p.speed = std::hypot(vx, vy);
-            if (p.speed > 0) {
-                p.direction = std::atan2(-vy, vx) / deg_to_rad;
+            double vx = p.speed * ux + e.gx, vy = p.speed * uy + e.gy;
+            double s = std::sqrt(vx * vx + vy * vy);
+            p.speed = s;
+            if (s > 0) {
+                ux = vx / s;
+                uy = vy / s;
+                p.direction = std::atan2(-uy, ux) / deg_to_rad;
                 if (p.direction < 0) p.direction += 360;
             }
         }
 
-        double speed = p.speed, direction = p.direction;
+        double speed = p.speed;
         if (e.wiggles) {
             speed += wiggle(t.speed.wiggle, p.age, p.phase[0]);
-            direction += wiggle(t.direction.wiggle, p.age, p.phase[1]);
+            if (t.direction.wiggle != 0) {
+                a = (p.direction + wiggle(t.direction.wiggle, p.age, p.phase[1])) * deg_to_rad;
+                ux = std::cos(a);
+                uy = -std::sin(a);
+            }
         }
-        double a = direction * deg_to_rad;
-        p.x += speed * std::cos(a);
-        p.y -= speed * std::sin(a);
+        p.x += speed * ux;
+        p.y += speed * uy;
 
         p.size += t.size.incr;
         p.angle += t.orientation.incr;
@@ -293,7 +308,9 @@ void ParticleSystem::draw_at_depth(Canvas& c) {
             blend = l.blend;
             any = true;
         }
-        c.sprite(s, l.frame, l.x, l.y, l.xscale, l.yscale, l.angle, l.colour, l.alpha);
+        // A round disc looks the same at any angle, and an unturned draw is much cheaper.
+        double angle = !l.sprite && l.xscale == l.yscale ? 0 : l.angle;
+        c.sprite(s, l.frame, l.x, l.y, l.xscale, l.yscale, angle, l.colour, l.alpha);
     }
     if (any && blend != Blend::normal) c.set_blend(Blend::normal);
 }

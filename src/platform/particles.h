@@ -13,9 +13,9 @@
 // Conventions: angles in degrees, counter-clockwise, 0 to the right and 90 up (the view's y
 // grows downwards); speeds in pixels per step; lives in steps.
 //
-// Wiggle: a value with a wiggle w shows w * sin(2 pi (age / particle_wiggle_period + phase))
-// on top of its base value, where each particle draws its own phase at birth (one per
-// quantity). The offset is not accumulated: the base value moves only by its increment.
+// Wiggle: a value with a wiggle w shows w * sin(2 pi (age + phase) / particle_wiggle_period)
+// on top of its base value, where each particle draws its own whole-step phase at birth (one
+// per quantity). The offset is not accumulated: the base value moves only by its increment.
 // The speed and direction wiggles steer the motion, the size and orientation wiggles the
 // drawing.
 #pragma once
@@ -33,7 +33,7 @@
 namespace rt {
 
 /// Steps of one full wiggle oscillation.
-inline constexpr double particle_wiggle_period = 20;
+inline constexpr int particle_wiggle_period = 20;
 
 /// A value picked in [min, max) at birth, changed by incr each step, with a wiggle on top.
 struct ParticleRange {
@@ -110,7 +110,8 @@ struct Particle {
     double speed = 0, direction = 0;  // base values, without the wiggle
     double size = 0, angle = 0;       // base values, without the wiggle
     double frame = 0;                 // the frame at birth
-    std::array<float, 4> phase{};     // wiggle phases of speed, direction, size, orientation
+    std::array<std::uint8_t, 4> phase{};  // wiggle phases (steps) of speed, direction, size,
+                                          // orientation
     Colour rgb = c_white;             // the colour picked at birth (ParticleColourMode::rgb)
     int age = 0, life = 1;
     std::uint32_t type = 0;           // index into the system's copies of its types

@@ -14,6 +14,7 @@
 
 namespace rt {
 
+/// One SDL texture (a sprite frame or a font atlas) and the modulation it last received.
 struct Texture {
     SDL_Texture* sdl = nullptr;
     int width = 0, height = 0;
@@ -53,8 +54,11 @@ private:
 /// destroyed) before the renderer that made its textures is destroyed.
 class TextureStore {
 public:
+    /// Takes ownership and returns the texture for sprite frames to point at.
     Texture* add(std::unique_ptr<Texture> t);
+    /// Destroys every texture; sprites pointing at them must be gone first.
     void clear() { textures_.clear(); }
+    /// How many textures it holds.
     std::size_t size() const { return textures_.size(); }
 
 private:

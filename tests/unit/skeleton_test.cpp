@@ -269,8 +269,13 @@ TEST(SkeletonPlayer, MidMixPoseLiesBetweenTheTwoAnimations) {
             EXPECT_LT(m.x, std::max(a.x, b.x) - 1e-6);
         }
     }
+    // Halfway: the average of the two poses, the old one taken at its advanced time.
     EXPECT_NEAR(p.world_pose("body").rotation,
                 (from.world_pose("body").rotation + to.world_pose("body").rotation) / 2, 1e-9);
+    EXPECT_NEAR(p.world_pose("body").x, (from.world_pose("body").x + to.world_pose("body").x) / 2,
+                1e-9);
+    EXPECT_NEAR(p.world_pose("body").y, (from.world_pose("body").y + to.world_pose("body").y) / 2,
+                1e-9);
 
     p.advance(0.35);  // the mix is over: exactly the new animation, 0.7 in
     EXPECT_FALSE(p.mixing());

@@ -139,48 +139,70 @@ void add_drips(Mask& fill, const Settings& s, int code) {
     struct Edge {
         int x, y;
     };
-    int top = fill.h, bottom = -1;
+    int top = fill.h, bottom = -1, left = fill.w, right = -1;
     for (int y = 0; y < fill.h; ++y)
         for (int x = 0; x < fill.w; ++x)
-            if (fill.at(x, y) > 0.5f) top = std::min(top, y), bottom = std::max(bottom, y);
+            if (fill.at(x, y) > 0.5f) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
     if (bottom < 0) return;
-    std::vector<Edge> edges;
+    // The lowest solid pixel of each column. A drip hangs only under a wide, level, horizontal
+    // stroke in the lower half of the glyph, away from its ends: under a stem it would read as
+    // a descender (a into q), under the point of a V as a Y, off the end of a bar as a hook.
+    std::vector<int> low(size_t(fill.w), -1);
     for (int x = 0; x < fill.w; ++x)
         for (int y = fill.h - 1; y >= top; --y)
             if (fill.at(x, y) > 0.9f) {
-                bool flat = fill.at(x - 1, y) > 0.9f && fill.at(x + 1, y) > 0.9f;
-                if (flat && fill.at(x, y + 1) < 0.5f && y >= top + (bottom - top) / 2)
-                    edges.push_back({x, y});
+                low[size_t(x)] = y;
                 break;
             }
+    std::vector<Edge> edges;
+    const int reach = s.drip_width / 2;
+    for (int x = reach; x + reach < fill.w; ++x) {
+        int y = low[size_t(x)];
+        if (y < top + (bottom - top) / 2) continue;
+        if (x - left <= reach + 1 || right - x <= reach + 1) continue;
+        bool level = true;
+        for (int dx = -reach; dx <= reach; ++dx) level = level && std::abs(low[size_t(x + dx)] - y) <= 1;
+        if (!level) continue;
+        int stroke = 0;  // solid pixels straight up from the edge
+        while (y - stroke >= 0 && fill.at(x, y - stroke) > 0.5f) ++stroke;
+        if (stroke * 5 > (bottom - top) * 2) continue;
+        int row = y - stroke / 2, span = 1;  // how far the stroke runs sideways at its middle
+        for (int dx = x - 1; dx >= 0 && fill.at(dx, row) > 0.5f; --dx) ++span;
+        for (int dx = x + 1; dx < fill.w && fill.at(dx, row) > 0.5f; ++dx) ++span;
+        if (span >= 2 * s.drip_width) edges.push_back({x, y});
+    }
     if (edges.empty()) return;
     uint32_t r = hash(uint32_t(code) * 2654435761u + 17);
     int count = int(r % uint32_t(s.drips + 1));
     std::vector<int> used;
-    const float half = s.drip_width / 2.f;
+    const float half = s.drip_width / 2.f, bulb = half * 1.25f, neck = half * 1.1f;
     for (int d = 0; d < count; ++d) {
         r = hash(r + 0x9e3779b9u);
         const Edge& e = edges[r % edges.size()];
         bool close = false;
-        for (int u : used) close |= std::abs(u - e.x) < s.drip_width * 2;
+        for (int u : used) close |= std::abs(u - e.x) < s.drip_width * 3;
         if (close) continue;
         used.push_back(e.x);
-        float len = s.drip_length * (0.45f + 0.55f * float((r >> 8) % 1000) / 1000.f);
-        float cx = e.x + 0.5f, y0 = float(e.y), y1 = y0 + len, bulb = half + 0.8f;
-        // Supersampled coverage of the drip shape.
-        for (int y = e.y - 1; y < fill.h; ++y)
-            for (int x = int(cx - bulb - 3); x <= int(cx + bulb + 3); ++x) {
-                if (x < 0 || x >= fill.w) continue;
+        float len = s.drip_length * (0.4f + 0.6f * float((r >> 8) % 1000) / 1000.f);
+        float cx = e.x + 0.5f, y0 = float(e.y) + 0.5f, y1 = y0 + len;
+        // The stem leaves the letter wide (a smooth neck), thins, and ends in a round drop.
+        auto inside = [&](float px, float py) {
+            float dx = std::fabs(px - cx);
+            if ((px - cx) * (px - cx) + (py - y1) * (py - y1) <= bulb * bulb) return true;
+            if (py < y0 - neck || py > y1) return false;
+            float t = std::clamp((py - (y0 - neck)) / (2 * neck), 0.f, 1.f);
+            float width = half + neck * (1 - t) * (1 - t);
+            return dx <= width;
+        };
+        for (int y = int(y0 - neck) - 1; y < fill.h; ++y)
+            for (int x = int(cx - half - neck - 2); x <= int(cx + half + neck + 2); ++x) {
+                if (x < 0 || x >= fill.w || y < 0) continue;
                 int hits = 0;
                 for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx) {
-                        float px = x + (sx + 0.5f) / 4, py = y + (sy + 0.5f) / 4;
-                        float dx = std::fabs(px - cx);
-                        float fillet = py < y0 + half ? (y0 + half - py) * 0.9f : 0.f;
-                        bool stem = py >= y0 - 1 && py <= y1 && dx <= half + fillet;
-                        bool end = (px - cx) * (px - cx) + (py - y1) * (py - y1) <= bulb * bulb;
-                        hits += stem || end;
-                    }
+                    for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
                 fill.ref(x, y) = std::max(fill.ref(x, y), hits / 16.f);
             }
     }
@@ -229,7 +251,7 @@ Glyph render_glyph(TTF_Font* font, const Settings& s, int code) {
 
     // Room around the glyph for the outline and the drips.
     const int pad = s.outline + 2;
-    const int below = s.drips > 0 ? s.drip_length + s.drip_width + 2 : 0;
+    const int below = s.drips > 0 ? s.drip_length + 2 * s.drip_width + 2 : 0;
     Mask fill(surf->w + 2 * pad, surf->h + 2 * pad + below);
     int sx0 = surf->w, sy0 = surf->h;
     SDL_LockSurface(surf);

@@ -134,11 +134,16 @@ public:
     Session(rt::Game& game, std::ostream& out, std::string file, Result& result)
         : game_(game), out_(out), file_(std::move(file)), result_(result) {}
 
+    /// Whether the command after this line is a shot, so the coming frame needs its pixels.
+    void set_shot_next(bool on) { shot_next_ = on; }
+
     void run_line(int line_no, const std::string& line) {
         line_ = line_no;
         auto t = tokenize(line);
         if (t.empty()) return;
         const std::string& cmd = t[0];
+        if (cmd == "step" || cmd == "tap") drawn_ = shot_next_;
+        else if (cmd == "room") drawn_ = false;
         auto need = [&](std::size_t n) {
             if (t.size() < n) throw ScriptError("too few arguments for " + cmd);
         };
@@ -150,7 +155,11 @@ public:
             game_.start_room(t[1]);
         } else if (cmd == "step") {
             int n = t.size() > 1 ? int(need_number(t[1], "step count")) : 1;
-            for (int i = 0; i < n; ++i) game_.step();
+            for (int i = 0; i < n; ++i) {
+                // Pixels are drawn only for a frame that a shot will look at.
+                if (auto* c = game_.canvas()) c->set_enabled(shot_next_ && i == n - 1);
+                game_.step();
+            }
         } else if (cmd == "press") {
             need(3);
             int p = pointer(t[1]);
@@ -167,8 +176,10 @@ public:
             int p = pointer(t[1]);
             auto [px, py] = point(t, 2);
             game_.input().press(p, px, py);
+            if (auto* c = game_.canvas()) c->set_enabled(false);
             game_.step();
             game_.input().release(p);
+            if (auto* c = game_.canvas()) c->set_enabled(shot_next_);
             game_.step();
         } else if (cmd == "spawn") {
             need(4);
@@ -196,6 +207,7 @@ public:
         } else if (cmd == "shot") {
             need(2);
             if (!game_.canvas()) throw ScriptError("this game draws nowhere");
+            if (!drawn_) throw ScriptError("shot before any step: no frame is drawn yet");
             if (!game_.canvas()->save_png(t[1])) throw ScriptError("could not write " + t[1]);
         } else if (cmd == "dump") {
             dump();
@@ -381,6 +393,8 @@ private:
     std::string file_;
     Result& result_;
     int line_ = 0;
+    bool shot_next_ = false;
+    bool drawn_ = false;
 };
 
 std::filesystem::path fresh_save_dir() {
@@ -423,12 +437,23 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         options.seed = 1;
         game_ = factory_(options);
         Session session(*game_, out_, name, result);
+        std::vector<std::string> lines;
         std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            ++line_no;
+        for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            session.run_line(line_no, line);
+            lines.push_back(line);
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            line_no = int(i + 1);
+            bool shot_next = false;
+            for (std::size_t j = i + 1; j < lines.size(); ++j) {
+                auto t = tokenize(lines[j]);
+                if (t.empty()) continue;
+                shot_next = t[0] == "shot";
+                break;
+            }
+            session.set_shot_next(shot_next);
+            session.run_line(line_no, lines[i]);
         }
     } catch (const std::exception& e) {
         ++result.failed;
