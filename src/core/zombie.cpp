@@ -32,6 +32,10 @@ void zombieobj::create() {
     skeleton_ = std::make_unique<rt::SkeletonPlayer>(zombie_rig(game()));
     skeleton_->set_mix("stoi", "idzie", 0.7);
     skeleton_->set_mix("idzie", "stoi", 0.7);
+    // The spit lasts ten steps; a short blend out of it keeps the figure from snapping.
+    skeleton_->set_default_mix(0.1);
+    skeleton_->set_mix("atakuje", "stoi", 0.3);
+    skeleton_->set_mix("atakuje", "idzie", 0.3);
     skeleton_->set_animation("stoi");
 
     groans_ = rt::Emitter(game().audio());

@@ -8,7 +8,7 @@
 //
 // A system keeps its own copy of every type it has been given, so a particle keeps the
 // parameters it was born with and a type may be changed or destroyed by its owner at any
-// time. Particles live in one flat vector; a step allocates nothing.
+// time. Particles live in one flat vector: no allocation per particle.
 //
 // Conventions: angles in degrees, counter-clockwise, 0 to the right and 90 up (the view's y
 // grows downwards); speeds in pixels per step; lives in steps.
@@ -110,10 +110,10 @@ struct Particle {
     double speed = 0, direction = 0;  // base values, without the wiggle
     double size = 0, angle = 0;       // base values, without the wiggle
     double frame = 0;                 // the frame at birth
-    std::array<std::uint8_t, 4> phase{};  // wiggle phases (steps) of speed, direction, size,
-                                          // orientation
+    // Wiggle phases in steps: speed, direction, size, orientation.
+    std::array<std::uint8_t, 4> phase{};
     Colour rgb = c_white;             // the colour picked at birth (ParticleColourMode::rgb)
-    int age = 0, life = 1;
+    int age = 0, life = 1;            // steps lived and to live; gone when age reaches life
     std::uint32_t type = 0;           // index into the system's copies of its types
 };
 
@@ -229,11 +229,9 @@ public:
     /// How a particle is drawn now.
     ParticleLook look(const Particle& p) const;
 
-    /// The generator births use.
-    Random& random() { return host_.random(); }
-
 private:
     friend class ParticleEmitter;
+    Random& random() { return host_.random(); }
     struct Entry {
         ParticleType type;
         double gx = 0, gy = 0;  // gravity per step in view axes

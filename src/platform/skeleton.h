@@ -30,7 +30,8 @@
 //       value, after the last key the last. TIME lies in [0, duration] and grows strictly
 //       along each bone's rotate, translate and scale timeline.
 //   attach SLOT TIME ATTACHMENT|none
-//       From TIME on the slot shows ATTACHMENT (or nothing) while this animation plays.
+//       From TIME on the slot shows ATTACHMENT (or nothing) while this animation plays;
+//       before its first key, the first key's attachment. Keys grow strictly in time.
 //
 // Any fault (an unknown keyword, field, bone, slot or attachment, a name defined twice, a
 // bad number, keys out of order) throws std::runtime_error naming the file and the line.
@@ -119,8 +120,11 @@ public:
     /// Parses rig text; source names the text in error messages.
     static std::unique_ptr<Rig> parse(std::string_view text, const std::string& source);
 
+    /// The bones, parents before children.
     const std::vector<BoneData>& bones() const { return bones_; }
+    /// The slots in draw order, back to front.
     const std::vector<SlotData>& slots() const { return slots_; }
+    /// The animations in file order.
     const std::vector<Animation>& animations() const { return animations_; }
 
     /// Index of the named bone, or -1.
@@ -163,6 +167,7 @@ public:
     /// A player in the setup pose with no animation; the rig must outlive it.
     explicit SkeletonPlayer(const Rig& rig);
 
+    /// The rig this player poses.
     const Rig& rig() const { return *rig_; }
 
     /// Plays the named animation from its start, crossfading from the current one over the
@@ -175,6 +180,7 @@ public:
     void set_default_mix(double seconds);
     /// The frame speed: 1 plays at the authored speed, 0 freezes, 2 doubles.
     void set_time_scale(double scale);
+    /// The frame speed last set.
     double time_scale() const { return time_scale_; }
     /// Moves time on by seconds x time scale (negative amounts count as 0).
     void advance(double seconds);

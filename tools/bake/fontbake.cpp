@@ -4,8 +4,9 @@
 //            runtime's sprite fonts
 // The look comes from the settings file (assets/fonts/NAME.font): fill colour with an optional
 // shade along the glyphs' lower edges and highlight along their upper edges, an optional dark
-// outline, and optional drips hanging from the lower edges. The outline is grown here from the
-// filled shape rather than by the font renderer, so drips get the same outline as the letters.
+// outline, and optional drips hanging from the lower edges. A settings line is a key and its
+// value; '#' starts a comment. The outline is grown here from the filled shape rather than by
+// the font renderer, so drips get the same outline as the letters.
 //
 // usage: shambler-fontbake SETTINGS NAME OUTDIR --atlas|--strip
 #include "bake.h"
@@ -66,7 +67,9 @@ Settings read_settings(const std::string& path) {
     auto lines = bake::read_lines(path);
     for (size_t i = 0; i < lines.size(); ++i) {
         auto words = bake::split_words(lines[i]);
-        if (words.empty() || words[0][0] == '#') continue;
+        auto comment = std::find_if(words.begin(), words.end(), [](auto& w) { return w[0] == '#'; });
+        words.erase(comment, words.end());
+        if (words.empty()) continue;
         std::string where = path + ":" + std::to_string(i + 1);
         if (words.size() < 2) bake::fail(where + ": '" + words[0] + "' needs a value");
         const std::string &key = words[0], &v = words[1];
