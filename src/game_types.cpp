@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 
@@ -35,6 +36,10 @@ void register_types(rt::TypeRegistry& t) {
     t.add<zaslonaobjw>("zaslonaobjw");
     t.add<zaslonaobjr>("zaslonaobjr");
     t.add<punktacjaster>("punktacjaster");
+    register_signs(t);
+    register_scenery_sewers_lab(t);
+    register_scenery_road_city(t);
+    register_spawners(t);
 }
 
 // What every level room places, in creation order: the zombie before umsterownik, so that
@@ -48,6 +53,10 @@ rt::RoomDef level_room(int n) {
         {"gora", 65, 280, -10000},     {"ruch", 880, 400, -10000},
         {"ugryobj", 900, 250, -10000}, {"dol", 64, 413, -10000},
     };
+    // The spawner comes after the level controller, which makes the level sign.
+    if (const char* spawner = spawner_type(n)) r.placements.push_back({spawner, 0, 0, 0});
+    rt::LayerDef back = back2_layer(n);
+    if (!back.name.empty()) r.layers.push_back(back);
     return r;
 }
 

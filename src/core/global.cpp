@@ -15,6 +15,8 @@ void Global::describe(rt::Fields& f) {
     f("pozycja", pozycja);
     f("przeciwnicy", przeciwnicy);
     f("zapis", zapis);
+    f("pedswiata", pedswiata);
+    f("beczka", beczka);
     f("nazwpok", nazwpok);
     f("pieniadze", pieniadze);
     f("produkcja", produkcja);

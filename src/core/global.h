@@ -16,6 +16,8 @@ struct Global : rt::GameState {
     double pozycja = 1;       // the zombie's lane: 0, 1, 2 from the top
     double przeciwnicy = 0;   // enemy budget count
     double zapis = 0;         // a checkpoint is due
+    double pedswiata = 0;     // the zombie's momentum at the start of this step
+    double beczka = 0;        // canal junk afloat in the Sewers
     std::string nazwpok;      // the name of the current level room
 
     // Economy and health

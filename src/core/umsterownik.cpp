@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/save_files.h"
+#include "core/zombie.h"
 #include "platform/storage.h"
 
 namespace shambler {
@@ -33,6 +34,12 @@ void umsterownik::create() {
     colkol = 0;
     colswitch.fill(0);
     liczswcol.fill(0);
+}
+
+void umsterownik::begin_step() {
+    // Runs before everyone: the world moves this step by the momentum as it stands now.
+    const auto* z = find<zombieobj>();
+    global.pedswiata = z ? z->sumaklik : 0;
 }
 
 void umsterownik::compute_production() {

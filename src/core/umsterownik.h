@@ -19,6 +19,7 @@ struct umsterownik : Obj {
     std::array<double, 4> colswitch{}, liczswcol{};
 
     void create() override;
+    void begin_step() override;
     void step() override;
     void draw() override;
     void describe(rt::Fields& f) override;

@@ -3,6 +3,7 @@
 // instance drawn by the runtime's own draw_self from its image fields.
 #include "scene/test_scene.h"
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -29,7 +30,7 @@ struct testspriteobj : rt::Instance {
 rt::ParticleType spark() {
     rt::ParticleType t;
     t.size = {0.2, 0.45};
-    t.colour = rt::ParticleColour::two(rt::make_colour(255, 190, 60), rt::make_colour(255, 50, 0));
+    t.colour = rt::ParticleColour::two(rt::make_colour(255, 200, 0), rt::make_colour(255, 50, 0));
     t.alpha = rt::ParticleAlpha::two(0.8, 0);
     t.blend = rt::Blend::add;
     t.speed = {1, 4, -0.04};
@@ -89,7 +90,7 @@ struct testsceneobj : rt::Instance {
             c->set_colour(label_colour);
             c->text(squares[0].x, squares[0].y - 24, "tint");
             c->text(squares[3].x, squares[3].y - 24, "alpha 0.75, 0.5, 0.25");
-            c->text(arrows[0].x - 40, arrows[0].y + 60, "angle 0, 45, 90, 180");
+            c->text(arrows[0].x - 40, arrows[0].y + 72, "angle 0, 45, 90, 180");
             c->text(gradient.x1, gradient.y1 - 24, "gradient");
             c->text(wrapped_text.x, wrapped_text.y - 24, "sprite font, wrapped");
             c->text(burst_x - 60, 512, "additive particles");

@@ -25,9 +25,10 @@ struct SquareSpot {
     rt::Colour tint;
     double alpha;
 };
-/// Each square covers square_size x square_size from its corner.
+/// The squares' scale, and the side each covers from its corner.
 inline constexpr double square_scale = 2;
 inline constexpr double square_size = 32 * square_scale;
+/// Three tints at full alpha, then white at falling alphas.
 inline constexpr std::array<SquareSpot, 6> squares{{
     {40, 70, rt::make_colour(255, 0, 0), 1},
     {124, 70, rt::make_colour(40, 200, 90), 1},
@@ -41,8 +42,9 @@ inline constexpr std::array<SquareSpot, 6> squares{{
 struct ArrowSpot {
     double x, y, angle;
 };
+/// Every arrow's scale.
 inline constexpr double arrow_scale = 3;
-/// The first arrow is upright, the second turned 45 degrees: a reference and its turn.
+/// Upright, then turned 45 degrees (the pair the tests compare), then 90 and 180 for the eye.
 inline constexpr std::array<ArrowSpot, 4> arrows{{
     {100, 250, 0},
     {230, 250, 45},
@@ -55,6 +57,7 @@ struct GradientSpot {
     double x1, y1, x2, y2;
     rt::Colour left, right;
 };
+/// Red at the left end, blue at the right.
 inline constexpr GradientSpot gradient{40, 400, 440, 450, rt::make_colour(255, 0, 0),
                                        rt::make_colour(0, 0, 255)};
 
@@ -64,6 +67,7 @@ struct TextSpot {
     rt::Colour top, bottom;
     const char* text;
 };
+/// Too wide for its width on one line: it wraps onto exactly two.
 inline constexpr TextSpot wrapped_text{560, 190, 330, rt::make_colour(255, 235, 60),
                                        rt::make_colour(235, 40, 30),
                                        "Shambling along the lanes"};

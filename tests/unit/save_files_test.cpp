@@ -89,7 +89,9 @@ TEST_F(Saves, TheGeneWriteChangesOnlyTheRedGenes) {
     auto after = map();
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [key, value] : before.entries())
-        if (key != "czerwone") EXPECT_EQ(*after.find(key), value) << key;
+        if (key != "czerwone") {
+            EXPECT_EQ(*after.find(key), value) << key;
+        }
     EXPECT_EQ(after.get_real("czerwone", 0), 5);
 }
 

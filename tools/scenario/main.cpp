@@ -4,6 +4,7 @@
 
 #include "game_types.h"
 #include "scenario/runner.h"
+#include "scene/test_scene.h"
 
 int main(int argc, char** argv) {
     const char* file = nullptr;
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     scenario::Runner runner(
         [](rt::GameOptions o) {
             o.asset_dir = SHAMBLER_ASSET_DIR;
-            return shambler::make_game(std::move(o));
+            auto game = shambler::make_game(std::move(o));
+            testscene::add_test_scene(*game);
+            return game;
         },
         std::cout);
     auto r = runner.run_file(file, save_dir ? save_dir : "");
