@@ -6,8 +6,11 @@
 #include "core/controls.h"
 #include "core/feedback.h"
 #include "core/global.h"
+#include "core/level.h"
+#include "core/pickups.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
+#include "worlds/explosions.h"
 #include "worlds/worlds.h"
 
 namespace shambler {
@@ -36,20 +39,31 @@ void register_types(rt::TypeRegistry& t) {
     t.add<zaslonaobjw>("zaslonaobjw");
     t.add<zaslonaobjr>("zaslonaobjr");
     t.add<punktacjaster>("punktacjaster");
+    t.add_abstract<LevelController>("LevelController");
+    t.add<sterownikz, LevelController>("sterownikz");
+    t.add<sterownikz3, LevelController>("sterownikz3");
+    t.add<sterownikz1, LevelController>("sterownikz1");
+    t.add<sterownikz2, LevelController>("sterownikz2");
+    t.add<endlevel>("endlevel");
+    t.add<zapisstanu>("zapisstanu");
+    t.add<saveobj>("saveobj");
+    t.add<gen>("gen");
+    register_explosions(t);
     register_signs(t);
     register_scenery_sewers_lab(t);
     register_scenery_road_city(t);
     register_spawners(t);
 }
 
-// What every level room places, in creation order: the zombie before umsterownik, so that
-// a restore reaches its momentum.
+// What every level room places, in creation order: the zombie and the level controller
+// before umsterownik, so that a restore reaches their momentum and brains.
 rt::RoomDef level_room(int n) {
     rt::RoomDef r;
     r.name = "poziom" + std::to_string(n);
     r.placements = {
-        {"zombieobj", 150, 290, -50},  {"umsterownik", 0, 0, -9997},
-        {"punktacjaster", 0, 0, 0},    {"partsysobj", 0, 0, -1000000},
+        {"zombieobj", 150, 290, -50},  {controller_type(n), 0, 0, 0},
+        {"umsterownik", 0, 0, -9997},  {"punktacjaster", 0, 0, 0},
+        {"zapisstanu", 0, 0, -1000000}, {"partsysobj", 0, 0, -1000000},
         {"gora", 65, 280, -10000},     {"ruch", 880, 400, -10000},
         {"ugryobj", 900, 250, -10000}, {"dol", 64, 413, -10000},
     };

@@ -64,6 +64,10 @@ void Global::describe(rt::Fields& f) {
     f("barw4", barw4);
     f("colort1", colort1);
     f("colort2", colort2);
+    f("przes1", przes1);
+    f("przes2", przes2);
+    f("przes3", przes3);
+    f("przes4", przes4);
 }
 
 }  // namespace shambler

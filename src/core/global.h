@@ -52,6 +52,7 @@ struct Global : rt::GameState {
     double mus = 1, sfx = 1;
     double barw1 = 0, barw2 = 0, barw3 = 0, barw4 = 0;
     double colort1 = 0, colort2 = 0;
+    double przes1 = 10, przes2 = -50, przes3 = -20, przes4 = -20;  // skill-card text offsets
 
     // The two sprite fonts, made by punktacjaster
     const rt::Font* fontalt1 = nullptr;

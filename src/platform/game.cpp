@@ -13,11 +13,13 @@ namespace rt {
 Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
     storage_ = std::make_unique<Storage>(options_.save_dir);
     audio_ = std::make_unique<Audio>(options_.audio);
-    if (options_.offscreen) {
+    canvas_ = options_.canvas;
+    if (!canvas_) {
+        // Headless: an offscreen canvas, drawing pixels only when asked to, so that draw
+        // handlers always have a canvas to paint on.
         own_canvas_ = Canvas::offscreen();
+        own_canvas_->set_enabled(options_.offscreen);
         canvas_ = own_canvas_.get();
-    } else {
-        canvas_ = options_.canvas;
     }
     assets_ = std::make_unique<Assets>();
     if (!options_.asset_dir.empty())

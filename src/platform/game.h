@@ -33,8 +33,8 @@ struct GameState {
 struct GameOptions {
     std::filesystem::path save_dir;    // the storage folder
     std::filesystem::path asset_dir;   // baked assets; empty loads none
-    bool offscreen = false;            // draw into an offscreen canvas of our own
-    Canvas* canvas = nullptr;          // or into this one (the window's); neither: no drawing
+    Canvas* canvas = nullptr;          // draw into this one (the window's), or else
+    bool offscreen = false;            // into an offscreen canvas of our own (false: no pixels)
     AudioMode audio = AudioMode::silent;
     std::optional<std::uint64_t> seed; // none: entropy
 };
@@ -80,7 +80,7 @@ public:
     Storage& storage() { return *storage_; }
     Audio& audio() { return *audio_; }
     Assets& assets() { return *assets_; }
-    /// The canvas draw handlers paint on; null when this game draws nowhere.
+    /// The canvas draw handlers paint on; never null.
     Canvas* canvas() { return canvas_; }
     /// Points drawing at a canvas owned elsewhere (the window's).
     void set_canvas(Canvas* c) { canvas_ = c; }
