@@ -69,3 +69,42 @@ TEST(Hud, RoomNamesGiveTheirLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gain last set on the emitter that plays a sound, from the recording.
+double gain_of(const rt::Audio& audio, const std::string& sound) {
+    rt::EmitterId emitter = rt::EmitterId::none;
+    double gain = -1;
+    for (const auto& e : audio.events()) {
+        if (e.kind == rt::AudioEvent::Kind::play && e.sound == sound) {
+            emitter = e.emitter;
+            gain = e.gain;
+        }
+        if (e.kind == rt::AudioEvent::Kind::gain && e.emitter == emitter) gain = e.gain;
+    }
+    return gain;
+}
+
+TEST(LevelSounds, MusicAndAmbienceFollowTheVolumes) {
+    testing_support::TempDir dir;
+    rt::GameOptions o;
+    o.save_dir = dir.path();
+    o.asset_dir = SHAMBLER_ASSET_DIR;
+    o.audio = rt::AudioMode::recording;
+    o.seed = 1;
+    auto game = make_game(o);
+    game->start_room("poziom1");
+    auto& g = game->state<Global>();
+    g.mus = 0.25;
+    g.sfx = 0.5;
+    game->step();
+    game->step();
+    EXPECT_EQ(gain_of(game->audio(), "music1snd"), 0.25);
+    EXPECT_EQ(gain_of(game->audio(), "podziemiasnd"), 0.5);
+    g.mus = 0;
+    game->step();
+    EXPECT_EQ(gain_of(game->audio(), "music1snd"), 0);
+}
+
+}  // namespace
