@@ -12,6 +12,21 @@ Texture::~Texture() {
     if (sdl) SDL_DestroyTexture(sdl);
 }
 
+namespace {
+// True when an RGBA32 surface has no pixel with alpha below 255.
+bool every_pixel_opaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          std::size_t(y) * std::size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & amask) != amask) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgba,
                                                std::string* error) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, rgba);
@@ -23,6 +38,7 @@ std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgb
     tex->sdl = t;
     tex->width = rgba->w;
     tex->height = rgba->h;
+    tex->opaque = every_pixel_opaque(rgba);
     // Start from a known state so that the cached modulation is the texture's own.
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);

@@ -18,6 +18,7 @@ namespace rt {
 struct Texture {
     SDL_Texture* sdl = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;  // no pixel lets the background through
 
     Texture() = default;
     ~Texture();
@@ -26,6 +27,9 @@ struct Texture {
 
     /// Sets the modulation and blend mode, calling SDL only for what changed.
     void modulate(Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode mode) {
+        // An opaque picture drawn at full alpha covers what lies under it: a plain copy
+        // gives the same pixels and spares the software renderer its blending.
+        if (opaque && a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
         if (r != r_ || g != g_ || b != b_) {
             SDL_SetTextureColorMod(sdl, r, g, b);
             r_ = r, g_ = g, b_ = b;

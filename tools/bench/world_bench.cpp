@@ -1,0 +1,39 @@
+// One whole step of a City level, logic and an offscreen frame, with the zombie walking at
+// momentum 13: the far layer, the sign, the scenery strips and whatever the spawner brings.
+#include <benchmark/benchmark.h>
+
+#include "core/zombie.h"
+#include "game_types.h"
+#include "platform/canvas.h"
+#include "support/test_game.h"
+
+namespace {
+
+void BM_CityLevelStepWalking(benchmark::State& state) {
+    testing_support::TempDir dir;
+    rt::GameOptions o;
+    o.save_dir = dir.path();
+    o.asset_dir = SHAMBLER_ASSET_DIR;
+    o.offscreen = true;
+    o.seed = 1;
+    auto game = shambler::make_game(o);
+    game->start_room("poziom19");
+    const auto& zombie_type = game->types().get("zombieobj");
+    auto walk = [&] {
+        if (auto* z = static_cast<shambler::zombieobj*>(game->room().first(zombie_type)))
+            z->sumaklik = 13;
+    };
+    // Settle first: every strip kind has laid its successor and the sign has gone.
+    for (int i = 0; i < 120; ++i) {
+        walk();
+        game->step();
+    }
+    for (auto _ : state) {
+        walk();
+        game->step();
+    }
+    state.counters["instances"] = double(game->room().live().size());
+}
+BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
