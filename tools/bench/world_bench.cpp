@@ -9,12 +9,13 @@
 
 namespace {
 
-void BM_CityLevelStepWalking(benchmark::State& state) {
+// pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels).
+void city_walk(benchmark::State& state, bool pixels) {
     testing_support::TempDir dir;
     rt::GameOptions o;
     o.save_dir = dir.path();
     o.asset_dir = SHAMBLER_ASSET_DIR;
-    o.offscreen = true;
+    o.offscreen = pixels;
     o.seed = 1;
     auto game = shambler::make_game(o);
     game->start_room("poziom19");
@@ -34,6 +35,9 @@ void BM_CityLevelStepWalking(benchmark::State& state) {
     }
     state.counters["instances"] = double(game->room().live().size());
 }
+void BM_CityLevelStepWalking(benchmark::State& state) { city_walk(state, true); }
+void BM_CityLevelStepWalkingNoPixels(benchmark::State& state) { city_walk(state, false); }
 BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityLevelStepWalkingNoPixels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
