@@ -17,11 +17,13 @@ Scroll parallax(double k);
 /// What both road strips lay over their surface, picked once at create: a shadow, a lost tyre
 /// and a pothole.
 struct RoadMarks {
+    // shadow frame, pothole frame, tyre angle, pothole y and x offsets, tyre x offset
     double wybsh = 0, wybn = 0, obrt = 0, losdziura1 = 0, losdziura2 = 0, losdziura3 = 0;
     /// Makes the choices with the strip's generator.
     void pick(const Obj& o);
     /// Draws the shadow, the tyre and the pothole over the strip's road at (x, y).
     void draw(const Obj& o) const;
+    /// Lists the choices for scenarios.
     void describe(rt::Fields& f);
 };
 
@@ -30,7 +32,7 @@ struct RoadMarks {
 /// The Road's asphalt under the lanes, with the guard rail along its far edge. Stands still
 /// while the zombie does.
 struct jezdniaobj : Chained<jezdniaobj> {
-    double bob = 0;
+    double bob = 0;  // the guard rail's frame
     RoadMarks marks;
     void create() override;
     void draw() override;
@@ -58,8 +60,8 @@ struct ForestRow {
 template <class Self>
 struct Forest : Chained<Self> {
     static constexpr int max_elements = 15;
-    std::array<double, max_elements> lasel{};
-    double pol = 0;
+    std::array<double, max_elements> lasel{};  // the undergrowth frames, place i at lasel[i - 1]
+    double pol = 0;                            // the god ray's x offset
     void create() override;
     void draw() override;
     void describe(rt::Fields& f) override;
@@ -85,7 +87,7 @@ struct drzewa3obj : Forest<drzewa3obj> {
 /// The City street under the lanes, with the pavement and three street posts (a lamp, a lamp
 /// or now and then a bus stop, a lamp) along its far edge.
 struct jezdnia2obj : Chained<jezdnia2obj> {
-    double przyst = 17;
+    double przyst = 17;  // the middle post's frame
     RoadMarks marks;
     void create() override;
     void draw() override;
@@ -96,7 +98,7 @@ struct jezdnia2obj : Chained<jezdnia2obj> {
 
 /// Seven street objects along the near pavement, every other one mirrored.
 struct obiekty1 : Chained<obiekty1> {
-    std::array<double, 7> ob{};
+    std::array<double, 7> ob{};  // the frames, place by place
     void create() override;
     void draw() override;
     void describe(rt::Fields& f) override;
@@ -124,7 +126,7 @@ struct obiekty2 : Chained<obiekty2> {
 
 /// Two dimmed blocks of the middle distance, with a fire somewhere among them.
 struct domy2obj : Chained<domy2obj> {
-    double bud1 = 0, bud2 = 0;
+    double bud1 = 0, bud2 = 0;  // the two blocks' frames
     void create() override;
     void draw() override;
     void describe(rt::Fields& f) override;
@@ -135,9 +137,9 @@ struct domy2obj : Chained<domy2obj> {
 /// The skyline against the dusk: clouds, seven black towers, small black street shapes and a
 /// strip of ground, with a big fire somewhere on it.
 struct domy3obj : Chained<domy3obj> {
-    std::array<double, 16> el{};  // positions 1 to 15
-    std::array<double, 7> bud{};
-    double wybn = 0;
+    std::array<double, 16> el{};  // street shapes, positions 1 to 15
+    std::array<double, 7> bud{};  // towers
+    double wybn = 0;              // the ground strip's frame
     void create() override;
     void draw() override;
     void describe(rt::Fields& f) override;
@@ -156,6 +158,7 @@ struct FireRow {
 /// its place among the houses of the strip that lit it and outlives that strip.
 template <class Self>
 struct Fire : Scroller {
+    // the smoke's and the glow's scale, the smoke's step counter and its frame
     double skala1 = 1, liczdym = 0, liczdym1 = 0;
     void create() override;
     void step() override;
