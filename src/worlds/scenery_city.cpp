@@ -18,8 +18,8 @@ const rt::Colour skyline = rt::make_colour(8, 8, 19);
 // Frames of elementyspr1: the lamp post and the bus stop; below them the street objects.
 constexpr double lamp = 17, bus_stop = 18;
 
-// The paving slabs (the Sewers floor already goes by the name podlogaspr).
-constexpr const char* pavement_sprite = "chodnikspr";
+// The paving slabs.
+constexpr const char* pavement_sprite = "podlogaspr";
 }  // namespace
 
 // ---- jezdnia2obj ----

@@ -35,7 +35,7 @@ constexpr const char* dodatki[2] = {"rurydodspr", "kabledodspr"};
 Scroll podlogaobj::scroll() const { return {.a = 0, .k = 1, .c = 13, .variant = V::walking_only}; }
 
 void podlogaobj::create() {
-    sprite_index = &spr("podlogaspr");
+    sprite_index = &spr("podlogakanalspr");
     image_speed = 0;
     image_xscale = image_yscale = 2;
     wybn = choose(0, 1, 2);
