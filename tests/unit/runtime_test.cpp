@@ -49,14 +49,11 @@ struct Spawner : rt::Instance {
     }
 };
 
-// Destroys itself in its step, then checks what others can still see of it.
+// Destroys itself in its step, then logs what others can still see of it.
 struct Quitter : rt::Instance {
-    bool seen_after = true;
-    int ran_after = 0;
     void step() override {
         destroy();
-        seen_after = exists<Quitter>();
-        ++ran_after;
+        log_of(game()).lines.push_back(exists<Quitter>() ? "still seen" : "gone");
     }
 };
 
@@ -154,10 +151,12 @@ TEST_F(Runtime, InstanceMadeDuringAPhaseJoinsFromTheNextPhase) {
 }
 
 TEST_F(Runtime, DestroyHidesAtOnceButTheHandlerRunsToItsEnd) {
-    auto* q = g->room().create<Quitter>(0, 0, 0);
+    g->room().create<Quitter>(0, 0, 0);
+    lines().clear();
     g->step();
-    EXPECT_FALSE(q->seen_after) << "still visible after destroy";
-    EXPECT_EQ(q->ran_after, 1);
+    // The handler ran on after destroy() and already saw the instance gone; it is gone for
+    // good afterwards (and reclaimed, so no later handler of it runs).
+    EXPECT_EQ(lines(), std::vector<std::string>{"gone"});
     EXPECT_EQ(g->room().count(g->types().get("Quitter")), 0);
 }
 
