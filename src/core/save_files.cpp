@@ -2,6 +2,7 @@
 // writers load it only to replace their keys, and never write a partial map.
 #include "core/save_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -134,6 +135,16 @@ void zapisresetu(rt::Game& game, double mus, double sfx) {
         if (key != "czerwone") m.set(key, value);
     m.set("czerwone", genes);
     st.save_map(trevalo_sav, m);
+}
+
+void wczytajglosnosc(rt::Game& game) {
+    auto& g = game.state<Global>();
+    g.mus = g.sfx = 1;
+    if (!game.storage().exists(sav_ini)) return;
+    rt::IniFile ini(game.storage(), sav_ini);
+    // A hand-edited volume outside 0..1 would make emitters louder than full or negative.
+    g.mus = std::clamp(ini.read_real("muzyka", "mus", 1), 0.0, 1.0);
+    g.sfx = std::clamp(ini.read_real("efekty", "sfx", 1), 0.0, 1.0);
 }
 
 void wczytaniestanu(rt::Game& game) {

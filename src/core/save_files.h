@@ -26,6 +26,10 @@ void pelnyzapis(rt::Game& game);
 void zapisgenow(rt::Game& game);
 /// Wipes all progress but the red genes; mus and sfx are the volumes to keep.
 void zapisresetu(rt::Game& game, double mus, double sfx);
+/// Reads the music and effects volumes from "sav.ini" into global.mus and global.sfx when the
+/// file exists, each clamped to 0..1 (a missing or unreadable value keeps 1).
+void wczytajglosnosc(rt::Game& game);
+
 /// The room-start load rule: first values, then what the two files allow.
 void wczytaniestanu(rt::Game& game);
 

@@ -170,3 +170,32 @@ TEST(ShortNumbers, SuffixesAndNumberText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Saves, ADamagedSavIniNeverStopsTheGameAndVolumesStayInRange) {
+    struct Case {
+        const char* text;
+        double mus, sfx, restart;
+    };
+    const Case cases[] = {
+        {"[muzyka]\nmus=0.5\n[efekty]\nsfx=0.25\n", 0.5, 0.25, 0},
+        {"[muzyka]\nmus=7\n[efekty]\nsfx=-3\n", 1, 0, 0},
+        {"[muzyka]\nmus=loud\n[efekty]\nsfx=\n[status]\nreset=yes\n", 1, 1, 0},
+        {"\x89PNG garbage \x01\x02\n[[[\n=\n", 1, 1, 0},
+        {"[status]\nreset=1\n", 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        game->storage().write_atomic(sav_ini, c.text);
+        wczytajglosnosc(*game);
+        EXPECT_EQ(g().mus, c.mus);
+        EXPECT_EQ(g().sfx, c.sfx);
+        game->start_room("poziom1");
+        EXPECT_EQ(g().restart, c.restart);
+        EXPECT_EQ(g().life, 110);
+        EXPECT_EQ(rt::IniFile(game->storage(), sav_ini).read_real("status", "reset", -1), 0);
+    }
+}
+
+}  // namespace
