@@ -23,7 +23,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
     }
     assets_ = std::make_unique<Assets>();
     if (!options_.asset_dir.empty())
-        assets_->load(options_.asset_dir, canvas_ ? canvas_->renderer() : nullptr, audio_.get());
+        assets_->load(options_.asset_dir, canvas_->renderer(), audio_.get());
     if (options_.seed) {
         random_.seed(*options_.seed);
         random_.set_deterministic(true);
@@ -91,26 +91,28 @@ void Game::step() {
     if (pending_room_) start_room(*pending_room_);
 }
 
-void Game::draw_phase() {
-    if (canvas_) {
-        canvas_->begin_frame(c_black);
-        for (const auto& l : room_.layers()) {
-            if (!l.visible) continue;
-            if (!l.sprite) {
-                canvas_->set_colour(l.def.colour);
-                canvas_->rect(0, 0, view_width, view_height);
-                canvas_->set_colour(c_white);
-                continue;
-            }
-            // Tiled across the view, wrapping with the scroll.
-            double w = l.sprite->width;
-            if (w <= 0) continue;
-            double start = std::fmod(l.x, w);
-            if (start > 0) start -= w;
-            for (double px = start; px < view_width; px += w)
-                canvas_->sprite(*l.sprite, 0, px + l.sprite->xorigin, l.def.y + l.sprite->yorigin);
+void Game::draw_layers() {
+    for (const auto& l : room_.layers()) {
+        if (!l.visible) continue;
+        if (!l.sprite) {
+            canvas_->set_colour(l.def.colour);
+            canvas_->rect(0, 0, view_width, view_height);
+            canvas_->set_colour(c_white);
+            continue;
         }
+        // Tiled across the view, wrapping with the scroll.
+        double w = l.sprite->width;
+        if (w <= 0) continue;
+        double start = std::fmod(l.x, w);
+        if (start > 0) start -= w;
+        for (double px = start; px < view_width; px += w)
+            canvas_->sprite(*l.sprite, 0, px + l.sprite->xorigin, l.def.y + l.sprite->yorigin);
     }
+}
+
+void Game::draw_phase() {
+    canvas_->begin_frame(c_black);
+    draw_layers();
     // Instances and particle systems together, by depth; the handlers run even headless.
     auto order = room_.draw_order();
     std::vector<DepthDrawable*> extras(drawables_);
@@ -121,7 +123,7 @@ void Game::draw_phase() {
     Instance* outer = current_;
     for (Instance* i : order) {
         while (e < extras.size() && extras[e]->draw_depth() > i->depth) {
-            if (canvas_) extras[e]->draw_at_depth(*canvas_);
+            extras[e]->draw_at_depth(*canvas_);
             ++e;
         }
         if (!i->live()) continue;
@@ -129,14 +131,14 @@ void Game::draw_phase() {
         if (i->visible) i->draw();
     }
     for (; e < extras.size(); ++e)
-        if (canvas_) extras[e]->draw_at_depth(*canvas_);
-    if (canvas_) canvas_->set_screen_space(true);
+        extras[e]->draw_at_depth(*canvas_);
+    canvas_->set_screen_space(true);
     for (Instance* i : order) {
         if (!i->live()) continue;
         current_ = i;
         if (i->visible) i->draw_screen();
     }
-    if (canvas_) canvas_->set_screen_space(false);
+    canvas_->set_screen_space(false);
     current_ = outer;
     room_.collect();
 }

@@ -95,6 +95,8 @@ public:
 private:
     friend class Room;
     void draw_phase();
+    /// The background layers, behind everything.
+    void draw_layers();
 
     GameOptions options_;
     TypeRegistry types_;

@@ -30,15 +30,12 @@ std::string_view Instance::type_name() const { return type_->name; }
 void Instance::draw() { draw_self(); }
 
 void Instance::draw_self() {
-    if (!sprite_index || !game_->canvas()) return;
+    if (!sprite_index) return;
     game_->canvas()->sprite(*sprite_index, image_index, x, y, image_xscale, image_yscale,
                             image_angle, image_blend, image_alpha);
 }
 
-Canvas& Instance::canvas() const {
-    if (!game_->canvas()) throw std::logic_error("this game draws nowhere");
-    return *game_->canvas();
-}
+Canvas& Instance::canvas() const { return *game_->canvas(); }
 
 // ---- motion ----
 

@@ -157,7 +157,7 @@ public:
             int n = t.size() > 1 ? int(need_number(t[1], "step count")) : 1;
             for (int i = 0; i < n; ++i) {
                 // Pixels are drawn only for a frame that a shot will look at.
-                if (auto* c = game_.canvas()) c->set_enabled(shot_next_ && i == n - 1);
+                game_.canvas()->set_enabled(shot_next_ && i == n - 1);
                 game_.step();
             }
         } else if (cmd == "press") {
@@ -176,10 +176,10 @@ public:
             int p = pointer(t[1]);
             auto [px, py] = point(t, 2);
             game_.input().press(p, px, py);
-            if (auto* c = game_.canvas()) c->set_enabled(false);
+            game_.canvas()->set_enabled(false);
             game_.step();
             game_.input().release(p);
-            if (auto* c = game_.canvas()) c->set_enabled(shot_next_);
+            game_.canvas()->set_enabled(shot_next_);
             game_.step();
         } else if (cmd == "spawn") {
             need(4);
@@ -206,7 +206,6 @@ public:
                 throw ScriptError("could not write " + t[1]);
         } else if (cmd == "shot") {
             need(2);
-            if (!game_.canvas()) throw ScriptError("this game draws nowhere");
             if (!drawn_) throw ScriptError("shot before any step: no frame is drawn yet");
             if (!game_.canvas()->save_png(t[1])) throw ScriptError("could not write " + t[1]);
         } else if (cmd == "dump") {
