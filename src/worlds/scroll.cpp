@@ -18,10 +18,8 @@ void Scroller::step() {
 }
 
 void Strip::begin_step() {
-    if (x <= removal_x()) {
-        destroy();
-        return;
-    }
+    // A strip that removes itself still finishes this handler, as every handler does.
+    if (x <= removal_x()) destroy();
     if (tworzenie == 0 && x <= chain_x()) {
         tworzenie = 1;
         lay_successor();
