@@ -18,8 +18,10 @@ namespace shambler {
 namespace {
 
 void register_types(rt::TypeRegistry& t) {
-    // umsterownik's step runs first, so that a standing panel holds the pause for everyone.
-    t.add<umsterownik>("umsterownik", -1);
+    // umsterownik's step runs first and releases the pause when no panel is open; the
+    // panels that hold the pause (endlevel, and the HUD buttons and panels to come) run right
+    // after it, so that every other object sees the pause they set in the same step.
+    t.add<umsterownik>("umsterownik", -2);
     t.add<zombieobj>("zombieobj");
     t.add<kolizjaobj>("kolizjaobj");
     t.add<partsysobj>("partsysobj");
@@ -44,7 +46,7 @@ void register_types(rt::TypeRegistry& t) {
     t.add<sterownikz3, LevelController>("sterownikz3");
     t.add<sterownikz1, LevelController>("sterownikz1");
     t.add<sterownikz2, LevelController>("sterownikz2");
-    t.add<endlevel>("endlevel");
+    t.add<endlevel>("endlevel", -1);
     t.add<zapisstanu>("zapisstanu");
     t.add<saveobj>("saveobj");
     t.add<gen>("gen");

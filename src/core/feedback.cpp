@@ -60,7 +60,7 @@ void Popup::draw() {
     c.set_halign(rt::HAlign::centre);
     c.set_valign(rt::VAlign::top);
     rt::Colour col = colour();
-    c.text_general(x, y, text(), -1, -1, rozm1, rozm2, angle, col, col, image_alpha);
+    c.text_general(x, y, text(), -1, -1, rozm1, rozm2, text_angle(), col, col, image_alpha);
 }
 
 void Popup::describe(rt::Fields& f) {

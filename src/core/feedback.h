@@ -25,6 +25,7 @@ struct Popup : Obj {
 protected:
     virtual std::string text() const;
     virtual rt::Colour colour() const { return rt::Colour(col1); }
+    virtual double text_angle() const { return angle; }
 };
 
 /// Health lost: rises, sinks in depth, gone after 52 steps.
@@ -53,6 +54,7 @@ struct punktacja3 : Popup {
 protected:
     std::string text() const override;
     rt::Colour colour() const override { return rt::Colour(colord); }
+    double text_angle() const override { return odchyl; }
 };
 
 /// Health drained by a status.

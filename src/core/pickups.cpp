@@ -110,12 +110,14 @@ void gen::create() {
 
 void gen::step() {
     if (!paused()) {
-        // Squeeze along one axis, then the other.
+        // Squeeze along one axis, then the other; each pair of tests runs in order, so the
+        // step that turns a squeeze already grows back.
         if (swi == 0) {
             if (swh == 0) {
                 rozmx -= 0.05;
                 if (rozmx <= 0.65) swh = 1;
-            } else {
+            }
+            if (swh == 1) {
                 rozmx += 0.05;
                 if (rozmx >= 0.8) swi = 1, swh = 0;
             }
@@ -124,7 +126,8 @@ void gen::step() {
             if (sww == 0) {
                 rozmy -= 0.05;
                 if (rozmy <= 0.65) sww = 1;
-            } else {
+            }
+            if (sww == 1) {
                 rozmy += 0.05;
                 if (rozmy >= 0.8) swi = 0, sww = 0;
             }
@@ -136,12 +139,15 @@ void gen::step() {
             liczrand = irandom_range(1, 50);
             liczobr = 0;
         }
+        double before = y;
         y -= predkosc;
         predkosc -= 0.25;
         if (predkosc < 0) {
-            // Landing: on reaching the line's window, or on crossing it in one fall.
-            if (y >= pozwyj - 7) {
-                if (y > pozwyj + 7) y = pozwyj;
+            // Landing: within 7 px of the line, or having fallen right across that window in
+            // one step (a gene dropped from high up falls fast).
+            bool crossed = before < pozwyj - 7 && y > pozwyj + 7;
+            if (crossed) y = pozwyj;
+            if (y - 7 <= pozwyj && pozwyj <= y + 7) {
                 podskok -= podskok / 5;
                 predkosc = podskok;
                 if (podskok <= 2) {
@@ -175,7 +181,14 @@ void gen::describe(rt::Fields& f) {
     f("predkosc", predkosc);
     f("podskok", podskok);
     f("pozwyj", pozwyj);
+    f("rozmx", rozmx);
+    f("rozmy", rozmy);
+    f("swi", swi);
+    f("swh", swh);
+    f("sww", sww);
     f("obr", obr);
+    f("liczobr", liczobr);
+    f("liczrand", liczrand);
     f("kolizja", kolizja);
 }
 

@@ -33,7 +33,6 @@ void zombieobj::create() {
     skeleton_->set_mix("stoi", "idzie", 0.7);
     skeleton_->set_mix("idzie", "stoi", 0.7);
     // The spit lasts ten steps; a short blend out of it keeps the figure from snapping.
-    skeleton_->set_default_mix(0.1);
     skeleton_->set_mix("atakuje", "stoi", 0.3);
     skeleton_->set_mix("atakuje", "idzie", 0.3);
     skeleton_->set_animation("stoi");
@@ -241,8 +240,8 @@ void zombieobj::lane_move() {
         else if (lane == 2 && y != target) y = std::min(y + v, target);
         else if (lane == 1 && y != target)
             y = y < target ? std::min(y + v, target) : std::max(y - v, target);
+        zmianapoz = (y == 220 || y == 290 || y == 360) ? 0 : 1;
     }
-    zmianapoz = (y == 220 || y == 290 || y == 360) ? 0 : 1;
 }
 
 void zombieobj::tap() {

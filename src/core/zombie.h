@@ -25,7 +25,7 @@ struct zombieobj : Obj {
     // Abilities
     double timertarcz = 0, timerboost = 0, timeregen = 0, timerwyb = 0;
     // Hint, footsteps, smoke pulse, swarm drawing
-    double infoload = 0, strzlicz1 = 0, strzlicz2 = 0, steplicz = 0, licznikal = 0.1, swal = 0;
+    double infoload = 0, strzlicz1 = 0, strzlicz2 = 0, steplicz = 0, licznikal = 0, swal = 0;
     double pozycjax = 0, pozycjay = 0, imx = 1, animk1 = 0, animk2 = 0;
     // Spit attack
     double ugryzienie = 0, liczsp = 0;
