@@ -69,6 +69,9 @@ struct Global : rt::GameState {
 inline double max_hp(double dnarpoz) { return 10 * dnarpoz + 100; }
 inline double max_hp(const Global& g) { return max_hp(g.dnarpoz); }
 
+/// The world speed for momentum m (`predkoscswiata`): m itself up to 12, 13 above.
+inline double predkoscswiata(double m) { return m <= 12 ? m : 13; }
+
 /// The zombie's rig, loaded on first use.
 const rt::Rig& zombie_rig(rt::Game& game);
 

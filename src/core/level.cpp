@@ -30,7 +30,7 @@ const char* const stop_list[] = {"podziemiasnd", "step1snd",     "step2snd",    
                                  "cityambsnd",   "enginesnd",    "shieldhitsnd",   "loadingshieldsnd",
                                  "motorsnd",     "tanksnd"};
 
-// Plays a sound on an emitter only once it is in the game (later worlds bring some).
+// Whether the game has a sound yet (later worlds bring some of those the level names).
 bool has(rt::Game& g, const char* sound) { return g.audio().has_sound(sound); }
 
 // Production text: three decimals, padded on the left to six characters.

@@ -157,7 +157,7 @@ void gen::step() {
             }
             const auto* z = find<zombieobj>();
             double m = z ? z->sumaklik : 0;
-            set_hspeed(std::min(0.0, m <= 12 ? -m : -13));
+            set_hspeed(std::min(0.0, -predkoscswiata(m)));
         } else {
             set_hspeed(0);
         }

@@ -120,14 +120,12 @@ void Game::draw_phase() {
         return a->draw_depth() > b->draw_depth();
     });
     std::size_t e = 0;
-    Instance* outer = current_;
     for (Instance* i : order) {
         while (e < extras.size() && extras[e]->draw_depth() > i->depth) {
             extras[e]->draw_at_depth(*canvas_);
             ++e;
         }
         if (!i->live()) continue;
-        current_ = i;
         if (i->visible) i->draw();
     }
     for (; e < extras.size(); ++e)
@@ -135,11 +133,9 @@ void Game::draw_phase() {
     canvas_->set_screen_space(true);
     for (Instance* i : order) {
         if (!i->live()) continue;
-        current_ = i;
         if (i->visible) i->draw_screen();
     }
     canvas_->set_screen_space(false);
-    current_ = outer;
     room_.collect();
 }
 

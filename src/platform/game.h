@@ -89,11 +89,7 @@ public:
     void attach(DepthDrawable* d) override;
     void detach(DepthDrawable* d) override;
 
-    /// The instance whose handler is running now, if any.
-    Instance* current() const { return current_; }
-
 private:
-    friend class Room;
     void draw_phase();
     /// The background layers, behind everything.
     void draw_layers();
@@ -115,7 +111,6 @@ private:
     Canvas* canvas_ = nullptr;
     std::vector<DepthDrawable*> drawables_;
     std::uint64_t step_count_ = 0;
-    Instance* current_ = nullptr;
 };
 
 /// The game whose instance is being constructed on this thread (set by Room::create).

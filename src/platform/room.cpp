@@ -43,10 +43,7 @@ Instance* Room::create(const TypeInfo& t, double x, double y, double depth) {
     i->depth = depth;
     all_.push_back(std::move(made));
     index(i);
-    Instance* outer = game_.current_;
-    game_.current_ = i;
     i->create();
-    game_.current_ = outer;
     return i;
 }
 
@@ -92,13 +89,8 @@ void Room::run_phase(void (Instance::*handler)()) {
     }
     // Instances created during the phase join from the next one.
     std::vector<Instance*> now = order_;
-    Instance* outer = game_.current_;
-    for (Instance* i : now) {
-        if (!i->live()) continue;
-        game_.current_ = i;
-        (i->*handler)();
-    }
-    game_.current_ = outer;
+    for (Instance* i : now)
+        if (i->live()) (i->*handler)();
     collect();
 }
 

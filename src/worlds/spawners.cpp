@@ -82,7 +82,6 @@ int room_level(const rt::Game& g) { return std::max(1, level_of_room(g.room_name
 
 const SpawnerTraits& spawner_traits(int world) { return worlds[std::clamp(world, 0, 3)]; }
 
-double world_speed(double sumaklik) { return sumaklik <= 12 ? sumaklik : 13; }
 
 double enemy_roll_bound(const SpawnerTraits& t, int level, double s) {
     bool first_room = (level - 1) % 6 == 0;
@@ -161,7 +160,7 @@ void Spawner::step() {
     // taken in the last unpaused step, so during a pause it keeps the speed it had.
     if (rt::Layer* l = back2()) l->hspeed = t.canal ? -stergensumklik / 2 : -momentum() / 2;
     if (paused()) return;
-    stergensumklik = world_speed(momentum());
+    stergensumklik = predkoscswiata(momentum());
     if (t.canal) barrel_roll();
     if (stergensumklik > 0) {
         if (t.canal) barrel_roll();

@@ -47,8 +47,6 @@ RollOutcome roll_outcome(double v, double przeciwnicy, double zapis);
 double enemy_roll_bound(const SpawnerTraits& t, int level, double s);
 /// How many bosses a boss roll chooses among in level L (1 to 6) of a world: 0 to 3.
 int bosses_allowed(int level_of_world);
-/// The world speed s a spawner takes from the momentum (`predkoscswiata`).
-double world_speed(double sumaklik);
 
 /// A world's spawner (`sterownikwy`, `sterownikwy3`, `sterownikwy1`, `sterownikwy2`).
 struct Spawner : Obj {

@@ -6,6 +6,7 @@
 #include "core/global.h"
 #include "core/level.h"
 #include "game_types.h"
+#include "support/shambler_game.h"
 #include "support/test_game.h"
 
 namespace {
@@ -14,12 +15,7 @@ using namespace shambler;
 
 TEST(LevelGoal, EveryLevelEndsAtExactlyItsGoalAndNotOneBrainBelow) {
     testing_support::TempDir dir;
-    rt::GameOptions o;
-    o.save_dir = dir.path();
-    o.asset_dir = SHAMBLER_ASSET_DIR;
-    o.audio = rt::AudioMode::recording;
-    o.seed = 1;
-    auto game = make_game(o);
+    auto game = testing_support::make_shambler(dir.path());
     const auto& endlevel_type = game->types().get("endlevel");
     for (int n = 1; n <= 24; ++n) {
         SCOPED_TRACE("poziom" + std::to_string(n));
@@ -88,12 +84,7 @@ double gain_of(const rt::Audio& audio, const std::string& sound) {
 
 TEST(LevelSounds, MusicAndAmbienceFollowTheVolumes) {
     testing_support::TempDir dir;
-    rt::GameOptions o;
-    o.save_dir = dir.path();
-    o.asset_dir = SHAMBLER_ASSET_DIR;
-    o.audio = rt::AudioMode::recording;
-    o.seed = 1;
-    auto game = make_game(o);
+    auto game = testing_support::make_shambler(dir.path());
     game->start_room("poziom1");
     auto& g = game->state<Global>();
     g.mus = 0.25;

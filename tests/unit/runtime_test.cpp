@@ -187,6 +187,11 @@ TEST_F(Runtime, QueriesForABaseTypeFindDerivedTypesInCreationOrder) {
     EXPECT_EQ(g->room().first(plain), c);
     EXPECT_EQ(g->room().count(plain), 2);
     EXPECT_EQ(g->room().count(g->types().get("Child")), 1);
+    // The same from inside an instance: count, and code run on each of the family.
+    EXPECT_EQ(p->count<Plain>(), 2);
+    int visited = 0;
+    p->with<Plain>([&](Plain& each) { visited += &each == c || &each == p; });
+    EXPECT_EQ(visited, 2);
     c->destroy();
     EXPECT_EQ(g->room().first(plain), p);
 }

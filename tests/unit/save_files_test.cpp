@@ -9,6 +9,7 @@
 #include "game_types.h"
 #include "platform/ini_file.h"
 #include "platform/storage.h"
+#include "support/shambler_game.h"
 #include "support/test_game.h"
 
 namespace {
@@ -18,14 +19,7 @@ using namespace shambler;
 struct Saves : ::testing::Test {
     testing_support::TempDir dir;
     std::unique_ptr<rt::Game> game;
-    void SetUp() override {
-        rt::GameOptions o;
-        o.save_dir = dir.path();
-        o.asset_dir = SHAMBLER_ASSET_DIR;
-        o.audio = rt::AudioMode::recording;
-        o.seed = 1;
-        game = make_game(o);
-    }
+    void SetUp() override { game = testing_support::make_shambler(dir.path()); }
     Global& g() { return game->state<Global>(); }
     rt::ValueMap map() { return game->storage().load_map(trevalo_sav).map; }
     zombieobj& zombie() {

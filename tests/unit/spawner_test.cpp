@@ -42,7 +42,7 @@ TEST(SpawnerTables, EnemyRollBounds) {
 
 TEST(SpawnerTables, WorldSpeedAndBossesByLevel) {
     const std::pair<double, double> speeds[] = {{0, 0}, {-2, -2}, {12, 12}, {12.01, 13}, {40, 13}};
-    for (auto [m, s] : speeds) EXPECT_EQ(world_speed(m), s) << "momentum " << m;
+    for (auto [m, s] : speeds) EXPECT_EQ(predkoscswiata(m), s) << "momentum " << m;
     const int allowed[] = {0, 1, 1, 2, 2, 3};
     for (int l = 1; l <= 6; ++l) EXPECT_EQ(bosses_allowed(l), allowed[l - 1]) << "level " << l;
 }

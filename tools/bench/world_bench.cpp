@@ -5,6 +5,7 @@
 #include "core/zombie.h"
 #include "game_types.h"
 #include "platform/canvas.h"
+#include "support/shambler_game.h"
 #include "support/test_game.h"
 
 namespace {
@@ -12,12 +13,7 @@ namespace {
 // pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels).
 void city_walk(benchmark::State& state, bool pixels) {
     testing_support::TempDir dir;
-    rt::GameOptions o;
-    o.save_dir = dir.path();
-    o.asset_dir = SHAMBLER_ASSET_DIR;
-    o.offscreen = pixels;
-    o.seed = 1;
-    auto game = shambler::make_game(o);
+    auto game = testing_support::make_shambler(dir.path(), pixels);
     game->start_room("poziom19");
     const auto& zombie_type = game->types().get("zombieobj");
     auto walk = [&] {
