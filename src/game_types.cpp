@@ -10,6 +10,7 @@
 #include "core/pickups.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
+#include "upgrades/upgrades.h"
 #include "worlds/explosions.h"
 #include "worlds/worlds.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 void register_types(rt::TypeRegistry& t) {
     // umsterownik's step runs first and releases the pause when no panel is open; the
-    // panels that hold the pause (endlevel, and the HUD buttons and panels to come) run right
-    // after it, so that every other object sees the pause they set in the same step.
+    // panels that hold the pause (endlevel and the slide-out HUD buttons) run right after it, so that every other object sees the pause they set in the same step.
     t.add<umsterownik>("umsterownik", -2);
     t.add<zombieobj>("zombieobj");
     t.add<kolizjaobj>("kolizjaobj");
@@ -58,6 +58,7 @@ void register_types(rt::TypeRegistry& t) {
     register_runners(t);
     register_lane_projectiles(t);
     register_bosses(t);
+    register_upgrades(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
