@@ -6,7 +6,7 @@ namespace shambler {
 
 namespace {
 // The zombie's statuses that lock the walk and lane buttons.
-bool locked(const zombieobj* z) { return z && (z->zabulbiony == 1 || z->zelektryzowany == 1); }
+bool locked(const zombieobj* z) { return z && z->controls_locked(); }
 }  // namespace
 
 // ---- lane buttons ----
@@ -43,7 +43,7 @@ void gora::draw() {
     if (!paused()) canvas().sprite(spr("tloruchspr"), 0, x - 1, y + 65);
     draw_self();
     const auto* z = find<zombieobj>();
-    if (z && z->zabulbiony == 1) canvas().sprite(spr("blopspr"), 0, x, y, 2, 2);
+    if (z && z->has(Status::slimed)) canvas().sprite(spr("blopspr"), 0, x, y, 2, 2);
 }
 
 void dol::create() {
@@ -65,7 +65,7 @@ void dol::act() {
 void dol::draw() {
     draw_self();
     const auto* z = find<zombieobj>();
-    if (z && z->zabulbiony == 1) canvas().sprite(spr("blopspr"), 0, x, y, 2, 2);
+    if (z && z->has(Status::slimed)) canvas().sprite(spr("blopspr"), 0, x, y, 2, 2);
 }
 
 // ---- walk ----
@@ -194,15 +194,10 @@ void spitobj::create() {
 
 void spitobj::step() {
     if (!paused()) x += 14;
+    // A spit cures the statuses that lock the controls, and is used up by it.
     auto* z = find<zombieobj>();
-    if (x >= 1000 || (z && z->zabulbiony == 1)) {
-        if (z) z->zabulbiony = 0, z->timerbulb = 0;
-        destroy();
-    }
-    if (x >= 1000 || (z && z->zelektryzowany == 1)) {
-        if (z) z->zelektryzowany = 0, z->timerelek = 0;
-        destroy();
-    }
+    bool cured = z && z->cure_by_spit();
+    if (x >= 1000 || cured) destroy();
 }
 
 // ---- gene marker ----

@@ -124,7 +124,7 @@ void zombieobj::begin_step() {
                 steplicz = 0;
             }
         }
-        statuses();
+        run_statuses(false);
         production();
         global.stalaz = 432 / max_hp(global);
         if (auto* k = find<kolizjaobj>()) depth = k->depth - 2;
@@ -143,7 +143,7 @@ void zombieobj::begin_step() {
             global.pieniadze = 0;
         }
         walking_animation();
-        if (swarmniety == 1) swarm();
+        run_statuses(true);
         // Regeneration, also while dead; a dead zombie it fills up revives.
         if (global.regenerum == 1 && global.life < max_hp(global)) {
             global.life += 1;
@@ -158,53 +158,106 @@ void zombieobj::begin_step() {
     skeleton_->advance(step_seconds);
 }
 
-void zombieobj::statuses() {
-    if (zadymiony == 1) {
-        if (irandom(5) == 5) {
-            smoke_system_->set_depth(-2 * y);
-            smoke_emitter_->region(x - 55, x + 75, y - 44, y + 44, rt::EmitterShape::ellipse,
-                                   rt::EmitterDistribution::gaussian);
-            smoke_emitter_->stream(smoke_, 1);
-        } else {
-            smoke_emitter_->stream_off();
+// The five statuses. Each row's timer advances only in unpaused steps; smoke and swarm
+// outlast death, the others end at the first unpaused step with no health left.
+const StatusRow& status_row(Status s) {
+    using z = zombieobj;
+    static const StatusRow rows[] = {
+        {.flag = &z::zadymiony, .timer = &z::timerdym, .limit = 240, .ends_at_death = false,
+         .ends_by_spit = false, .locks_controls = false, .late = false,
+         .drain_when = DrainWhen::idle, .drain = 0.055,
+         .tick = &z::smoke_tick, .end = &z::smoke_end, .look = &z::smoke_look},
+        {.flag = &z::podpalony, .timer = &z::timerpodp, .limit = 240, .ends_at_death = true,
+         .ends_by_spit = false, .locks_controls = false, .late = false,
+         .drain_when = DrainWhen::idle, .drain = 0.095, .tick = &z::burn_tick},
+        {.flag = &z::zabulbiony, .timer = &z::timerbulb, .limit = 640, .ends_at_death = true,
+         .ends_by_spit = true, .locks_controls = true, .late = false,
+         .drain_when = DrainWhen::every_fifth, .drain = 0.025,
+         .end = &z::slime_end, .look = &z::slime_look},
+        {.flag = &z::zelektryzowany, .timer = &z::timerelek, .limit = 640, .ends_at_death = true,
+         .ends_by_spit = true, .locks_controls = true, .late = false,
+         .drain_when = DrainWhen::never, .drain = 0, .look = &z::electric_look},
+        {.flag = &z::swarmniety, .timer = &z::swarmnietylicz, .limit = 200,
+         .ends_at_death = false, .ends_by_spit = false, .locks_controls = false, .late = true,
+         .drain_when = DrainWhen::every_step, .drain = 0.095,
+         .tick = &z::swarm_tick, .look = &z::swarm_look, .look_under = true},
+    };
+    return rows[int(s)];
+}
+
+void zombieobj::start(Status s, bool restart_timer) {
+    const StatusRow& r = status_row(s);
+    this->*r.flag = 1;
+    if (restart_timer) this->*r.timer = 0;
+}
+
+bool zombieobj::controls_locked() const {
+    for (Status s : all_statuses)
+        if (status_row(s).locks_controls && has(s)) return true;
+    return false;
+}
+
+bool zombieobj::cure_by_spit() {
+    bool cured = false;
+    for (Status s : all_statuses) {
+        const StatusRow& r = status_row(s);
+        if (!r.ends_by_spit || !has(s)) continue;
+        this->*r.flag = 0;
+        this->*r.timer = 0;
+        cured = true;
+    }
+    return cured;
+}
+
+void zombieobj::end_status(const StatusRow& r) {
+    this->*r.flag = 0;
+    this->*r.timer = 0;
+    if (r.end) (this->*r.end)();
+}
+
+void zombieobj::run_statuses(bool late) {
+    for (Status s : all_statuses) {
+        const StatusRow& r = status_row(s);
+        if (r.late != late) continue;
+        if (has(s)) {
+            if (r.tick) (this->*r.tick)();
+            this->*r.timer += 1;
+            if (r.drain_when == DrainWhen::every_step) {
+                count_drain(r.drain);
+                global.life -= r.drain;
+            } else if (r.drain_when == DrainWhen::every_fifth && ++liczobr >= 5) {
+                liczobr = 0;
+                if (global.life > 0) global.life -= r.drain;
+                drain_popup(r.drain);
+            }
         }
-        timerdym += 1;
-    }
-    if (timerdym >= 240) {
-        zadymiony = 0;
-        timerdym = 0;
-        smoke_emitter_->stream_off();
-    }
-    if (podpalony == 1) {
-        if (irandom(5) == 5) {
-            flame_system_->set_depth(-2 * y);
-            flame_system_->burst(flame_, x + irandom_range(-20, 30), y + irandom_range(-70, 70), 15);
-        }
-        timerpodp += 1;
-    }
-    if (timerpodp >= 240 || global.life <= 0) {
-        podpalony = 0;
-        timerpodp = 0;
-    }
-    if (zabulbiony == 1) {
-        timerbulb += 1;
-        if (++liczobr >= 5) {
-            liczobr = 0;
-            if (global.life > 0) global.life -= 0.025;
-            drain_popup(0.025);
-        }
-    }
-    if (timerbulb >= 640 || global.life <= 0) {
-        zabulbiony = 0;
-        timerbulb = 0;
-        liczobr = 0;
-    }
-    if (zelektryzowany == 1) timerelek += 1;
-    if (timerelek >= 640 || global.life <= 0) {
-        zelektryzowany = 0;
-        timerelek = 0;
+        // The end rule is checked in every unpaused step, on or not.
+        if (this->*r.timer >= r.limit || (r.ends_at_death && global.life <= 0)) end_status(r);
     }
 }
+
+void zombieobj::smoke_tick() {
+    if (irandom(5) == 5) {
+        smoke_system_->set_depth(-2 * y);
+        smoke_emitter_->region(x - 55, x + 75, y - 44, y + 44, rt::EmitterShape::ellipse,
+                               rt::EmitterDistribution::gaussian);
+        smoke_emitter_->stream(smoke_, 1);
+    } else {
+        smoke_emitter_->stream_off();
+    }
+}
+
+void zombieobj::smoke_end() { smoke_emitter_->stream_off(); }
+
+void zombieobj::burn_tick() {
+    if (irandom(5) == 5) {
+        flame_system_->set_depth(-2 * y);
+        flame_system_->burst(flame_, x + irandom_range(-20, 30), y + irandom_range(-70, 70), 15);
+    }
+}
+
+// The slime's end check clears the shared drain counter, so a dead zombie shows no drains.
+void zombieobj::slime_end() { liczobr = 0; }
 
 void zombieobj::production() {
     double s = production_sum(), m = sumaklik;
@@ -252,7 +305,8 @@ void zombieobj::tap() {
         tap_system_->burst(tap_burst_, 950, 40, 2);
         if (global.life > top) global.life = top;
         if (global.life < top) {
-            bool plain = zadymiony != 1 && podpalony != 1 && zabulbiony != 1 && zelektryzowany != 1;
+            bool plain = !has(Status::smoked) && !has(Status::burning) &&
+                         !has(Status::slimed) && !has(Status::electrified);
             auto heal = [&](double amount) {
                 global.life += amount;
                 heal_popup(amount);
@@ -286,13 +340,12 @@ void zombieobj::tap() {
 void zombieobj::not_held() {
     global.kliknietyz = 0;
     liczn = 0;
-    if (zadymiony == 1) {
-        count_drain(0.055);
-        global.life -= 0.055;
-    }
-    if (podpalony == 1) {
-        count_drain(0.095);
-        global.life -= 0.095;
+    for (Status s : all_statuses) {
+        const StatusRow& r = status_row(s);
+        if (r.drain_when == DrainWhen::idle && has(s)) {
+            count_drain(r.drain);
+            global.life -= r.drain;
+        }
     }
 }
 
@@ -324,10 +377,8 @@ void zombieobj::walking_animation() {
     }
 }
 
-void zombieobj::swarm() {
+void zombieobj::swarm_tick() {
     if (const auto* gas = game().types().find("gazobj3")) game().room().create(*gas, x, y, depth);
-    count_drain(0.095);
-    global.life -= 0.095;
     animk1 += 0.4;
     if (animk1 >= 1) {
         animk1 = 0;
@@ -341,11 +392,6 @@ void zombieobj::swarm() {
     sweep(pozycjax, px_up_, 1, 50, -50);
     sweep(pozycjay, py_up_, 1, 5, -50);
     sweep(imx, imx_up_, 0.02, 1.1, 0.9);
-    swarmnietylicz += 1;
-    if (swarmnietylicz >= 200) {
-        swarmniety = 0;
-        swarmnietylicz = 0;
-    }
 }
 
 void zombieobj::play_anim(const char* name, double speed) {
@@ -389,37 +435,13 @@ void zombieobj::step() {
 
 void zombieobj::draw() {
     auto& c = canvas();
-    if (swarmniety == 1) {
-        if (const auto* m = game().assets().find_sprite("mosqmspr")) {
-            const double pts[5][2] = {{x - 50 + pozycjax, y - pozycjay - 60},
-                                      {x - 20 - pozycjax, y + pozycjay - 115},
-                                      {x - pozycjax, y + pozycjay - 100},
-                                      {x + 20 + pozycjax, y - pozycjay - 95},
-                                      {x + 50 + pozycjax, y + pozycjay - 150}};
-            for (const auto& p : pts) c.sprite(*m, animk2, p[0], p[1], imx, imx);
-        }
-    }
+    for (Status s : all_statuses)
+        if (const StatusRow& r = status_row(s); r.look && r.look_under && has(s)) (this->*r.look)();
     c.sprite(spr("cien"), 0, x + 4, y + 89, 3, 3);
     skeleton_->draw(c, [this](std::string_view n) { return game().assets().find_sprite(n); }, x, y,
                     image_xscale, image_yscale, image_blend, image_alpha);
-    if (zadymiony == 1) {
-        if (swal == 0) {
-            licznikal += 0.02;
-            timerdym += 0.5;
-            if (licznikal >= 0.7) swal = 1;
-        } else {
-            licznikal -= 0.02;
-            timerdym -= 0.5;
-            if (licznikal <= 0.1) swal = 0;
-        }
-        c.sprite(spr("dym1spr"), 0, x, y - 40, 4, 4, timerdym, rt::make_colour(47, 255, 0),
-                 licznikal);
-    }
-    if (zabulbiony == 1) c.sprite(spr("blopspr"), 0, x, y - 25, 2.5, 2.5, timerbulb);
-    if (zelektryzowany == 1) {
-        c.sprite(spr("kulenerspr"), 0, x, y - 25, 2.5, 2.5, timerelek);
-        c.sprite(spr("pradyspr"), irandom(2), x, y - 25, 2.5, 2.5, irandom(359));
-    }
+    for (Status s : all_statuses)
+        if (const StatusRow& r = status_row(s); r.look && !r.look_under && has(s)) (this->*r.look)();
     if (brzycia == 0 && !paused() && infoload == 1) {
         c.sprite(spr("strz1spr"), 0, 700 + 2 * strzlicz1, 140, 3 - strzlicz1 / 50, 2, 0,
                  rt::c_white, 0.7);
@@ -428,6 +450,39 @@ void zombieobj::draw() {
         c.set_valign(rt::VAlign::top);
         c.text_general(700, 110, "Possible Load", -1, -1, 0.7, 0.7, 0, 65535, 65280, 1);
     }
+}
+
+void zombieobj::swarm_look() {
+    const auto* m = game().assets().find_sprite("mosqmspr");
+    if (!m) return;
+    const double pts[5][2] = {{x - 50 + pozycjax, y - pozycjay - 60},
+                              {x - 20 - pozycjax, y + pozycjay - 115},
+                              {x - pozycjax, y + pozycjay - 100},
+                              {x + 20 + pozycjax, y - pozycjay - 95},
+                              {x + 50 + pozycjax, y + pozycjay - 150}};
+    for (const auto& p : pts) canvas().sprite(*m, animk2, p[0], p[1], imx, imx);
+}
+
+// The smoke cloud pulses its alpha, and its timer moves with the pulse.
+void zombieobj::smoke_look() {
+    if (swal == 0) {
+        licznikal += 0.02;
+        timerdym += 0.5;
+        if (licznikal >= 0.7) swal = 1;
+    } else {
+        licznikal -= 0.02;
+        timerdym -= 0.5;
+        if (licznikal <= 0.1) swal = 0;
+    }
+    canvas().sprite(spr("dym1spr"), 0, x, y - 40, 4, 4, timerdym, rt::make_colour(47, 255, 0),
+                    licznikal);
+}
+
+void zombieobj::slime_look() { canvas().sprite(spr("blopspr"), 0, x, y - 25, 2.5, 2.5, timerbulb); }
+
+void zombieobj::electric_look() {
+    canvas().sprite(spr("kulenerspr"), 0, x, y - 25, 2.5, 2.5, timerelek);
+    canvas().sprite(spr("pradyspr"), irandom(2), x, y - 25, 2.5, 2.5, irandom(359));
 }
 
 void zombieobj::describe(rt::Fields& f) {

@@ -14,6 +14,42 @@ namespace shambler {
 /// Lane ys of the zombie's body, by `global.pozycja`.
 inline constexpr double lane_body_y[3] = {220, 290, 360};
 
+/// The zombie's five statuses (`dolegliwosci`), in the order its begin step runs them.
+enum class Status { smoked, burning, slimed, electrified, swarmed };
+inline constexpr Status all_statuses[] = {Status::smoked, Status::burning, Status::slimed,
+                                          Status::electrified, Status::swarmed};
+
+/// When a status takes its drain from the health.
+enum class DrainWhen {
+    idle,         // each unpaused step the walk button is not held, a popup every 5th
+    every_fifth,  // every 5th unpaused step while health is above 0, with a popup
+    every_step,   // every unpaused step, a popup every 5th
+    never,
+};
+
+struct zombieobj;
+
+/// One status as data: its flag and timer on the zombie, when it ends, what it drains and
+/// how it shows. The zombie's statuses are one table of these, run by one loop.
+struct StatusRow {
+    double zombieobj::*flag;
+    double zombieobj::*timer;
+    double limit;           // ends once the timer reaches it
+    bool ends_at_death;     // also ends at the first unpaused step with health at 0 or below
+    bool ends_by_spit;      // a spit cures it
+    bool locks_controls;    // no input on the walk and lane buttons
+    bool late;              // runs at the end of the begin step instead of its start
+    DrainWhen drain_when;
+    double drain;           // health a draining step takes
+    void (zombieobj::*tick)() = nullptr;  // extras while on, before the timer advances
+    void (zombieobj::*end)() = nullptr;   // extras in every step whose end rule holds
+    void (zombieobj::*look)() = nullptr;  // its look on the zombie
+    bool look_under = false;              // drawn before the zombie's shadow and body
+};
+
+/// The row of a status.
+const StatusRow& status_row(Status s);
+
 struct zombieobj : Obj {
     // Economy and health
     double sumaklik = 0, brzycia = 1, liczn = 0, czasdoklik = 0, opadanie = 0;
@@ -38,13 +74,32 @@ struct zombieobj : Obj {
 
     /// The production sum S of umsterownik's twelve components (0 without one).
     double production_sum() const;
-    bool smoked_or_burning() const { return zadymiony == 1 || podpalony == 1; }
+    bool smoked_or_burning() const { return has(Status::smoked) || has(Status::burning); }
+    /// True while the status is on.
+    bool has(Status s) const { return this->*status_row(s).flag == 1; }
+    /// Puts the status on; a setter that restarts the timer sets it to 0.
+    void start(Status s, bool restart_timer);
+    /// True while a status that locks the walk and lane buttons is on.
+    bool controls_locked() const;
+    /// Ends every status a spit cures; true when one was on.
+    bool cure_by_spit();
 
 private:
+    friend const StatusRow& status_row(Status s);
     void heal_popup(double amount);
     void drain_popup(double amount);
     void count_drain(double amount);
-    void statuses();
+    void run_statuses(bool late);
+    void end_status(const StatusRow& r);
+    void smoke_tick();
+    void smoke_end();
+    void burn_tick();
+    void slime_end();
+    void swarm_tick();
+    void smoke_look();
+    void slime_look();
+    void electric_look();
+    void swarm_look();
     void production();
     void spit_attack();
     void lane_move();
@@ -52,7 +107,6 @@ private:
     void not_held();
     void idle_decay();
     void walking_animation();
-    void swarm();
     void abilities();
     void play_anim(const char* name, double speed);
 

@@ -105,6 +105,8 @@ struct Canvas::Impl {
     double view_x = 0, view_y = 0;
     bool screen_space = false;
     bool enabled = true;
+    bool record_texts = false;
+    std::vector<std::string> texts;
     TextureStore textures;
     std::unique_ptr<Sprite> disc;
     std::vector<SDL_Vertex> verts;
@@ -146,6 +148,11 @@ struct Canvas::Impl {
         flush();
     }
 
+    // Keeps a text that a player could read: a font set, some alpha, some size.
+    void note_text(std::string_view s, double alpha, double xscale, double yscale) {
+        if (record_texts && state.font && alpha_byte(alpha) > 0 && xscale != 0 && yscale != 0)
+            texts.emplace_back(s);
+    }
     void make_disc();
     void draw_text(double x, double y, std::string_view s, double sep, double width,
                    double xscale, double yscale, double angle, Colour top, Colour bottom,
@@ -204,6 +211,7 @@ SDL_Renderer* Canvas::renderer() const { return impl_->r; }
 // ---- frame ----
 
 void Canvas::begin_frame(Colour clear) {
+    impl_->texts.clear();
     if (!impl_->enabled) return;
     impl_->view_x = impl_->view_y = 0;
     impl_->screen_space = false;
@@ -255,6 +263,11 @@ Blend Canvas::blend() const { return impl_->blend; }
 void Canvas::set_font(const Font* f) { impl_->state.font = f; }
 void Canvas::set_halign(HAlign h) { impl_->state.halign = h; }
 void Canvas::set_valign(VAlign v) { impl_->state.valign = v; }
+void Canvas::set_text_record(bool on) {
+    impl_->record_texts = on;
+    if (!on) impl_->texts.clear();
+}
+const std::vector<std::string>& Canvas::texts_drawn() const { return impl_->texts; }
 const Sprite& Canvas::disc_sprite() const { return *impl_->disc; }
 
 // ---- sprites ----
@@ -489,27 +502,31 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
 }
 
 void Canvas::text(double x, double y, std::string_view s) {
-    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
+    impl_->note_text(s, st.alpha, 1, 1);
+    if (!impl_->enabled) return;
     impl_->draw_text(x, y, s, -1, -1, 1, 1, 0, st.colour, st.colour, st.alpha);
 }
 
 void Canvas::text_ext(double x, double y, std::string_view s, double sep, double width) {
-    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
+    impl_->note_text(s, st.alpha, 1, 1);
+    if (!impl_->enabled) return;
     impl_->draw_text(x, y, s, sep, width, 1, 1, 0, st.colour, st.colour, st.alpha);
 }
 
 void Canvas::text_transformed(double x, double y, std::string_view s, double xscale,
                               double yscale, double angle) {
-    if (!impl_->enabled) return;
     const DrawState& st = impl_->state;
+    impl_->note_text(s, st.alpha, xscale, yscale);
+    if (!impl_->enabled) return;
     impl_->draw_text(x, y, s, -1, -1, xscale, yscale, angle, st.colour, st.colour, st.alpha);
 }
 
 void Canvas::text_general(double x, double y, std::string_view s, double sep, double width,
                           double xscale, double yscale, double angle, Colour top, Colour bottom,
                           double alpha) {
+    impl_->note_text(s, alpha, xscale, yscale);
     if (!impl_->enabled) return;
     impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
 }

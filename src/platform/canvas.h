@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sprite.h"
 #include "platform/value.h"
@@ -116,6 +117,11 @@ public:
     double string_height_ext(std::string_view s, double sep, double width) const;
     /// The blend mode set by set_blend.
     Blend blend() const;
+    /// While on, every text drawn (pixels or not) is kept until the next frame begins, so a
+    /// test can ask what the player reads on screen; off in play.
+    void set_text_record(bool on);
+    /// The texts drawn since the frame began, in drawing order (recording on).
+    const std::vector<std::string>& texts_drawn() const;
     /// A 64 x 64 white anti-aliased disc with its origin at the centre, for particles.
     const Sprite& disc_sprite() const;
 

@@ -1,8 +1,12 @@
 // The scenario runner: commands, expectations, file checks and its error reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "platform/canvas.h"
+#include "platform/font.h"
 #include "platform/game.h"
 #include "scenario/runner.h"
 
@@ -91,7 +95,7 @@ TEST(Scenario, UnknownNamesAreErrorsNotSilentPasses) {
         "room field\nset global.score \"text\"\n",
     };
     for (const char* s : scripts) {
-        ScriptRun r(s);
+        ScriptRun r(std::string(s) + "expect exists pad\n");
         EXPECT_EQ(r.result.failed, 1) << s;
         EXPECT_NE(r.out.str().find("t.scn:2: error:"), std::string::npos)
             << s << "\n" << r.out.str();
@@ -116,11 +120,117 @@ expect map broken.sav forsa == 0
 }
 
 TEST(Scenario, DumpListsRoomStateAndInstances) {
-    ScriptRun r("room field\nstep 2\ndump\n");
+    ScriptRun r("room field\nstep 2\ndump\nexpect exists pad\n");
     EXPECT_NE(r.out.str().find("{\"room\": \"field\", \"step\": 2, \"global\": {\"score\": 0, "
                                "\"where\": 0}, \"instances\": [{\"type\": \"pad\", \"x\": 300"),
               std::string::npos)
         << r.out.str();
+}
+
+TEST(Scenario, RepeatUnrollsOneCommandOrABlock) {
+    ScriptRun r(R"(room field
+repeat 3 tap 0 @pad
+expect pad.presses == 3
+repeat 2
+  tap 0 @pad
+  repeat 2 expect global.score >= 4
+end
+expect pad.presses == 5
+repeat 0 expect pad.presses == 99
+)");
+    EXPECT_EQ(r.result.failed, 0) << r.out.str();
+    EXPECT_EQ(r.result.passed, 6) << r.out.str();
+}
+
+TEST(Scenario, AClickPressesAndReleasesBeforeOneStep) {
+    ScriptRun r("room field\nclick 0 @pad\nexpect pad.presses == 1\nexpect global.score == 1\n");
+    EXPECT_EQ(r.result.failed, 0) << r.out.str();
+}
+
+// What the player reads: texts drawn in the last step, pixels or not.
+struct sign : rt::Instance {
+    std::unique_ptr<rt::Font> font = rt::Font::from_sprite(*pad_sprite);
+    void draw() override {
+        auto& c = *game().canvas();
+        c.set_font(font.get());
+        c.text(0, 0, "Brainzz " + rt::to_text(game().state<State>().score));
+        c.set_alpha(0);
+        c.text(0, 0, "invisible");
+        c.set_alpha(1);
+    }
+};
+
+TEST(Scenario, TextsDrawnAreExpectedByWhatThePlayerReads) {
+    std::ostringstream out;
+    scenario::Runner runner(
+        [](rt::GameOptions o) {
+            auto g = make_test_game(o);
+            g->types().add<sign>("sign");
+            g->add_room({"board", {{"pad", 300, 200, 0}, {"sign", 0, 0, 0}}, {}});
+            return g;
+        },
+        out);
+    auto result = runner.run_text(R"(room board
+step
+expect text "Brainzz 0"
+tap 0 @pad
+expect text "Brainzz 1"
+expect text-absent "Brainzz 0"
+expect text-absent "invisible"
+expect text "Brainzz 7"
+)",
+                                  "t.scn");
+    EXPECT_EQ(result.passed, 4) << out.str();
+    EXPECT_EQ(result.failed, 1) << out.str();
+    EXPECT_NE(out.str().find("t.scn:8: expected text \"Brainzz 7\", found texts \"Brainzz 1\""),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(Scenario, AbsentIniKeysAndMalformedRepeatsAreCaught) {
+    ScriptRun ini(R"(room field
+write sav.ini "[status]\nreset=0\n"
+expect ini sav.ini status reset absent
+expect ini sav.ini muzyka mus absent
+)");
+    EXPECT_EQ(ini.result.passed, 1) << ini.out.str();
+    EXPECT_EQ(ini.result.failed, 1) << ini.out.str();
+    EXPECT_NE(ini.out.str().find("t.scn:3: expected status/reset absent, found 0"), std::string::npos)
+        << ini.out.str();
+
+    for (const char* s : {"room field\nrepeat 2\nexpect exists pad\n",
+                          "room field\nend\nexpect exists pad\n",
+                          "room field\nrepeat -1 step\nexpect exists pad\n",
+                          "room field\nrepeat 2 frobnicate\nexpect exists pad\n"}) {
+        ScriptRun r(s);
+        EXPECT_EQ(r.result.failed, 1) << s;
+        EXPECT_NE(r.out.str().find("t.scn:2: error:"), std::string::npos) << s << r.out.str();
+        EXPECT_EQ(r.result.passed, 0) << s << r.out.str();
+    }
+}
+
+TEST(Scenario, ScriptsThatCouldNeverFailAreRefused) {
+    for (const char* s : {"", "# only a comment\n\n", "room field\nstep 3\n"}) {
+        ScriptRun r(s);
+        EXPECT_EQ(r.result.failed, 1) << s;
+        EXPECT_NE(r.out.str().find("t.scn: error:"), std::string::npos) << s << r.out.str();
+    }
+    std::ostringstream out;
+    scenario::Runner runner(make_test_game, out);
+    auto dir = std::filesystem::temp_directory_path() / "shambler-scn-folder-test";
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(runner.run_file(dir).failed, 1);
+    EXPECT_NE(out.str().find("is a folder"), std::string::npos) << out.str();
+
+    // A save folder that is a file fails at once, before any command runs.
+    auto file = dir / "not-a-folder";
+    std::ofstream(file) << "x";
+    out.str("");
+    auto r = runner.run_text("room field\nexpect exists pad\n", "t.scn", file);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.passed, 0);
+    EXPECT_NE(out.str().find("cannot use the save folder"), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include "scenario/runner.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <span>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -129,90 +137,252 @@ std::string json_value(const rt::Value& v) {
     return rt::to_text(v);
 }
 
+// One command of a script: its tokens and the line it came from.
+struct Command {
+    int line = 0;
+    std::vector<std::string> t;
+};
+
+// The largest count `repeat` takes, and the most commands a script may unroll to.
+constexpr double max_repeat = 1e6;
+constexpr std::size_t max_commands = 10'000'000;
+
+// Unrolls `repeat N COMMAND` and `repeat N` ... `end` blocks into plain commands; `at`
+// follows the line being read so that an error names it. True when it stopped at an `end`.
+bool unroll(const std::vector<Command>& in, std::size_t& i, std::vector<Command>& out, int& at) {
+    while (i < in.size()) {
+        const Command& c = in[i++];
+        at = c.line;
+        if (c.t[0] == "end") return true;
+        if (c.t[0] != "repeat") {
+            out.push_back(c);
+            continue;
+        }
+        if (c.t.size() < 2) throw ScriptError("usage: repeat N COMMAND, or repeat N ... end");
+        double n = need_number(c.t[1], "repeat count");
+        if (n < 0 || n > max_repeat || n != std::floor(n))
+            throw ScriptError("a repeat count is a whole number from 0 to 1000000: " + c.t[1]);
+        std::vector<Command> body;
+        if (c.t.size() == 2) {
+            if (!unroll(in, i, body, at)) {
+                at = c.line;
+                throw ScriptError("repeat without end");
+            }
+        } else {
+            std::vector<Command> one{{c.line, {c.t.begin() + 2, c.t.end()}}};
+            std::size_t j = 0;
+            if (unroll(one, j, body, at)) throw ScriptError("end without repeat");
+        }
+        if (double(out.size()) + double(body.size()) * n > double(max_commands))
+            throw ScriptError("the script unrolls to more than " + std::to_string(max_commands) +
+                              " commands");
+        for (int k = 0; k < int(n); ++k) out.insert(out.end(), body.begin(), body.end());
+    }
+    return false;
+}
+
+class Session;
+
+// A command of the script language: its name, the fewest tokens it takes (its name
+// included), its usage line for errors and the member that runs it.
+struct CommandRow {
+    std::string_view name;
+    std::size_t min_tokens;
+    std::string_view usage;
+    void (Session::*run)(const std::vector<std::string>&);
+};
+
 class Session {
 public:
     Session(rt::Game& game, std::ostream& out, std::string file, Result& result)
-        : game_(game), out_(out), file_(std::move(file)), result_(result) {}
+        : game_(game), out_(out), file_(std::move(file)), result_(result) {
+        game_.canvas()->set_text_record(true);
+    }
 
-    /// Whether the command after this line is a shot, so the coming frame needs its pixels.
+    static const CommandRow* find_command(std::string_view name);
+    static const CommandRow* find_expectation(std::string_view name);
+
+    /// Whether the command after this one is a shot, so the coming frame needs its pixels.
     void set_shot_next(bool on) { shot_next_ = on; }
 
-    void run_line(int line_no, const std::string& line) {
-        line_ = line_no;
-        auto t = tokenize(line);
-        if (t.empty()) return;
-        const std::string& cmd = t[0];
-        if (cmd == "step" || cmd == "tap") drawn_ = shot_next_;
-        else if (cmd == "room") drawn_ = false;
-        auto need = [&](std::size_t n) {
-            if (t.size() < n) throw ScriptError("too few arguments for " + cmd);
-        };
-        if (cmd == "seed") {
-            need(2);
-            game_.random().seed(std::uint64_t(need_number(t[1], "seed")));
-        } else if (cmd == "room") {
-            need(2);
-            game_.start_room(t[1]);
-        } else if (cmd == "step") {
-            int n = t.size() > 1 ? int(need_number(t[1], "step count")) : 1;
-            for (int i = 0; i < n; ++i) {
-                // Pixels are drawn only for a frame that a shot will look at.
-                game_.canvas()->set_enabled(shot_next_ && i == n - 1);
-                game_.step();
-            }
-        } else if (cmd == "press") {
-            need(3);
-            int p = pointer(t[1]);
-            auto [px, py] = point(t, 2);
-            game_.input().press(p, px, py);
-        } else if (cmd == "move") {
-            need(4);
-            game_.input().move(pointer(t[1]), need_number(t[2], "x"), need_number(t[3], "y"));
-        } else if (cmd == "release") {
-            need(2);
-            game_.input().release(pointer(t[1]));
-        } else if (cmd == "tap") {
-            need(3);
-            int p = pointer(t[1]);
-            auto [px, py] = point(t, 2);
-            game_.input().press(p, px, py);
-            game_.canvas()->set_enabled(false);
-            game_.step();
-            game_.input().release(p);
-            game_.canvas()->set_enabled(shot_next_);
-            game_.step();
-        } else if (cmd == "spawn") {
-            need(4);
-            const auto& type = game_.types().get(t[1]);
-            double d = t.size() > 4 ? need_number(t[4], "depth") : 0;
-            game_.room().create(type, need_number(t[2], "x"), need_number(t[3], "y"), d);
-        } else if (cmd == "set") {
-            need(3);
-            auto f = field(t[1]);
-            f.entry->set(value(t[2]));
-        } else if (cmd == "print") {
-            need(2);
-            out_ << where() << t[1] << " = " << show(field(t[1]).entry->get()) << "\n";
-        } else if (cmd == "expect") {
-            need(2);
-            expect(t);
-        } else if (cmd == "delete") {
-            need(2);
-            game_.storage().remove(t[1]);
-        } else if (cmd == "write") {
-            need(3);
-            std::string text = t[2].size() && t[2][0] == '"' ? t[2].substr(1) : unescape(t[2]);
-            if (!game_.storage().write_atomic(t[1], text))
-                throw ScriptError("could not write " + t[1]);
-        } else if (cmd == "shot") {
-            need(2);
-            if (!drawn_) throw ScriptError("shot before any step: no frame is drawn yet");
-            if (!game_.canvas()->save_png(t[1])) throw ScriptError("could not write " + t[1]);
-        } else if (cmd == "dump") {
-            dump();
-        } else {
-            throw ScriptError("unknown command: " + cmd);
+    void run(const Command& c) {
+        line_ = c.line;
+        const CommandRow* row = find_command(c.t[0]);
+        if (!row) throw ScriptError("unknown command: " + c.t[0]);
+        if (c.t.size() < row->min_tokens) throw ScriptError("usage: " + std::string(row->usage));
+        (this->*row->run)(c.t);
+    }
+
+    // ---- commands ----
+
+    void seed(const std::vector<std::string>& t) {
+        game_.random().seed(std::uint64_t(need_number(t[1], "seed")));
+    }
+    void room(const std::vector<std::string>& t) {
+        game_.start_room(t[1]);
+        drawn_ = false;
+    }
+    void step(const std::vector<std::string>& t) {
+        double n = t.size() > 1 ? need_number(t[1], "step count") : 1;
+        if (n < 1 || n != std::floor(n)) throw ScriptError("a step count is a whole number from 1");
+        for (double i = 0; i < n; ++i) advance(i == n - 1);
+    }
+    void press(const std::vector<std::string>& t) {
+        auto [px, py] = point(t, 2);
+        game_.input().press(pointer(t[1]), px, py);
+    }
+    void move(const std::vector<std::string>& t) {
+        if (t.size() < 4) throw ScriptError("usage: move P X Y");
+        game_.input().move(pointer(t[1]), need_number(t[2], "x"), need_number(t[3], "y"));
+    }
+    void release(const std::vector<std::string>& t) { game_.input().release(pointer(t[1])); }
+    void tap(const std::vector<std::string>& t) {
+        int p = pointer(t[1]);
+        auto [px, py] = point(t, 2);
+        game_.input().press(p, px, py);
+        advance(false);
+        game_.input().release(p);
+        advance(true);
+    }
+    void click(const std::vector<std::string>& t) {
+        int p = pointer(t[1]);
+        auto [px, py] = point(t, 2);
+        game_.input().press(p, px, py);
+        game_.input().release(p);
+        advance(true);
+    }
+    void spawn(const std::vector<std::string>& t) {
+        const auto& type = game_.types().get(t[1]);
+        double d = t.size() > 4 ? need_number(t[4], "depth") : 0;
+        game_.room().create(type, need_number(t[2], "x"), need_number(t[3], "y"), d);
+    }
+    void set(const std::vector<std::string>& t) {
+        auto f = field(t[1]);
+        f.entry->set(value(t[2]));
+    }
+    void print(const std::vector<std::string>& t) {
+        out_ << where() << t[1] << " = " << show(field(t[1]).entry->get()) << "\n";
+    }
+    void expect(const std::vector<std::string>& t) {
+        const CommandRow* row = find_expectation(t[1]);
+        if (!row) {
+            // expect FIELD OP VALUE
+            if (t.size() < 4) throw ScriptError("usage: expect FIELD OP VALUE");
+            rt::Value have = field(t[1]).entry->get();
+            rt::Value want = value(t[3]);
+            check(compare(have, t[2], want), t[1] + " " + t[2] + " " + show(want), show(have));
+            return;
         }
+        if (t.size() < row->min_tokens) throw ScriptError("usage: " + std::string(row->usage));
+        (this->*row->run)(t);
+    }
+    void remove(const std::vector<std::string>& t) { game_.storage().remove(t[1]); }
+    void write(const std::vector<std::string>& t) {
+        std::string text = t[2].size() && t[2][0] == '"' ? t[2].substr(1) : unescape(t[2]);
+        if (!game_.storage().write_atomic(t[1], text)) throw ScriptError("could not write " + t[1]);
+    }
+    void shot(const std::vector<std::string>& t) {
+        if (!drawn_) throw ScriptError("shot before any step: no frame is drawn yet");
+        if (!game_.canvas()->save_png(t[1])) throw ScriptError("could not write " + t[1]);
+    }
+    void dump(const std::vector<std::string>&) {
+        std::ostringstream o;
+        o << "{\"room\": " << json_text(game_.room_name()) << ", \"step\": " << game_.step_count()
+          << ", \"global\": {";
+        rt::Fields g;
+        game_.state_record().describe(g);
+        bool first = true;
+        for (const auto& e : g.entries()) {
+            o << (first ? "" : ", ") << json_text(e.name) << ": " << json_value(e.get());
+            first = false;
+        }
+        o << "}, \"instances\": [";
+        first = true;
+        for (rt::Instance* i : game_.room().live()) {
+            o << (first ? "" : ", ") << "{\"type\": " << json_text(std::string(i->type_name()))
+              << ", \"x\": " << json_value(i->x) << ", \"y\": " << json_value(i->y)
+              << ", \"depth\": " << json_value(i->depth) << "}";
+            first = false;
+        }
+        o << "]}";
+        out_ << o.str() << "\n";
+    }
+
+    // ---- expectations (t[1] names the kind) ----
+
+    void expect_count(const std::vector<std::string>& t) {
+        double n = game_.room().count(game_.types().get(t[2]));
+        check(compare(n, t[3], need_number(t[4], "count")),
+              "count " + t[2] + " " + t[3] + " " + t[4], rt::to_text(n));
+    }
+    void expect_presence(const std::vector<std::string>& t) {
+        bool want = t[1] == "exists";
+        bool there = game_.room().first(game_.types().get(t[2])) != nullptr;
+        check(there == want, t[2] + " " + t[1], there ? "present" : "none");
+    }
+    void expect_room(const std::vector<std::string>& t) {
+        if (!game_.find_room(t[2])) throw ScriptError("unknown room: " + t[2]);
+        check(game_.room_name() == t[2], "room " + t[2], "room " + game_.room_name());
+    }
+    void expect_map(const std::vector<std::string>& t) {
+        auto loaded = game_.storage().load_map(t[2]);
+        rt::Value want = value(t[5]);
+        std::string expected = t[2] + " " + t[3] + " " + t[4] + " " + show(want);
+        if (!loaded.ok()) {
+            check(false, expected,
+                  loaded.status == rt::MapStatus::missing ? "no such file"
+                                                          : "unreadable: " + loaded.reason);
+            return;
+        }
+        const rt::Value* v = loaded.map.find(t[3]);
+        if (!v) return check(false, expected, "no key " + t[3]);
+        check(compare(*v, t[4], want), expected, show(*v));
+    }
+    void expect_ini(const std::vector<std::string>& t) {
+        rt::IniFile ini(game_.storage(), t[2]);
+        std::string key = t[3] + "/" + t[4];
+        bool there = ini.key_exists(t[3], t[4]);
+        if (t.size() == 6 && t[5] == "absent") {
+            check(!there, key + " absent",
+                  there ? rt::to_text(ini.read_real(t[3], t[4], 0)) : "absent");
+            return;
+        }
+        if (t.size() < 7) throw ScriptError("usage: expect ini FILE SECTION KEY OP VALUE|absent");
+        rt::Value want = value(t[6]);
+        if (!there) return check(false, key + " " + t[5] + " " + show(want), "no key " + key);
+        double v = ini.read_real(t[3], t[4], std::nan(""));
+        check(compare(v, t[5], want), key + " " + t[5] + " " + show(want), rt::to_text(v));
+    }
+    void expect_file(const std::vector<std::string>& t) {
+        if (t[3] != "exists" && t[3] != "absent") throw ScriptError("usage: expect file FILE exists|absent");
+        bool there = game_.storage().exists(t[2]);
+        check(there == (t[3] == "exists"), t[2] + " " + t[3], there ? "present" : "none");
+    }
+    void expect_sound(const std::vector<std::string>& t) {
+        if (t[3] != "playing" && t[3] != "silent")
+            throw ScriptError("usage: expect sound NAME playing|silent");
+        known_sound(t[2]);
+        bool on = game_.audio().is_playing(t[2]);
+        check(on == (t[3] == "playing"), t[2] + " " + t[3], on ? "playing" : "silent");
+    }
+    void expect_gain(const std::vector<std::string>& t) {
+        known_sound(t[2]);
+        double want = need_number(t[4], "gain");
+        std::string expected = "gain of " + t[2] + " " + t[3] + " " + t[4];
+        auto gain = playing_gain(t[2]);
+        if (!gain) return check(false, expected, t[2] + " silent");
+        check(compare(*gain, t[3], want), expected, rt::to_text(*gain));
+    }
+    void expect_text(const std::vector<std::string>& t) {
+        if (t[2].empty() || t[2][0] != '"') throw ScriptError("a text is in double quotes: " + t[2]);
+        std::string text = t[2].substr(1);
+        const auto& drawn = game_.canvas()->texts_drawn();
+        bool there = std::find(drawn.begin(), drawn.end(), text) != drawn.end();
+        bool want = t[1] == "text";
+        std::string found;
+        for (const auto& d : drawn) found += (found.empty() ? "" : ", ") + show(d);
+        check(there == want, (want ? "text " : "no text ") + show(text),
+              found.empty() ? "no text drawn" : "texts " + found);
     }
 
 private:
@@ -222,6 +392,35 @@ private:
     };
 
     std::string where() const { return file_ + ":" + std::to_string(line_) + ": "; }
+
+    // Runs one step; its pixels are drawn only when a shot will look at them.
+    void advance(bool last) {
+        bool pixels = shot_next_ && last;
+        game_.canvas()->set_enabled(pixels);
+        game_.step();
+        drawn_ = pixels;
+    }
+
+    void known_sound(const std::string& name) const {
+        if (!game_.audio().has_sound(name)) throw ScriptError("unknown sound: " + name);
+    }
+
+    // The gain of the emitter behind the latest voice of the sound still playing, from the
+    // recording of what the game asked of the audio.
+    std::optional<double> playing_gain(const std::string& sound) const {
+        const auto& events = game_.audio().events();
+        for (auto e = events.rbegin(); e != events.rend(); ++e) {
+            if (e->kind != rt::AudioEvent::Kind::play || e->sound != sound) continue;
+            if (!game_.audio().is_playing(e->voice)) continue;
+            double gain = e->gain;
+            // Gains set after the play, on the same emitter, apply to the voice live.
+            for (auto later = e.base(); later != events.end(); ++later)
+                if (later->kind == rt::AudioEvent::Kind::gain && later->emitter == e->emitter)
+                    gain = later->gain;
+            return gain;
+        }
+        return std::nullopt;
+    }
 
     static std::string unescape(const std::string& s) {
         std::string o;
@@ -295,98 +494,6 @@ private:
         out_ << where() << "expected " << expected << ", found " << found << "\n";
     }
 
-    void expect(const std::vector<std::string>& t) {
-        const std::string& what = t[1];
-        auto need = [&](std::size_t n) {
-            if (t.size() < n) throw ScriptError("too few arguments for expect " + what);
-        };
-        if (what == "count") {
-            need(5);
-            double n = game_.room().count(game_.types().get(t[2]));
-            check(compare(n, t[3], need_number(t[4], "count")),
-                  "count " + t[2] + " " + t[3] + " " + t[4], rt::to_text(n));
-        } else if (what == "exists" || what == "absent") {
-            need(3);
-            bool there = game_.room().first(game_.types().get(t[2])) != nullptr;
-            check(there == (what == "exists"), t[2] + (what == "exists" ? " exists" : " absent"),
-                  there ? "present" : "none");
-        } else if (what == "room") {
-            need(3);
-            if (!game_.find_room(t[2])) throw ScriptError("unknown room: " + t[2]);
-            check(game_.room_name() == t[2], "room " + t[2], "room " + game_.room_name());
-        } else if (what == "map") {
-            need(6);
-            auto loaded = game_.storage().load_map(t[2]);
-            if (loaded.status != rt::MapStatus::ok) {
-                check(false, "map " + t[2] + " " + t[3] + " " + t[4] + " " + t[5],
-                      loaded.status == rt::MapStatus::missing ? "no such file"
-                                                              : "unreadable: " + loaded.reason);
-                return;
-            }
-            const rt::Value* v = loaded.map.find(t[3]);
-            rt::Value want = value(t[5]);
-            if (!v) {
-                check(false, t[3] + " " + t[4] + " " + show(want), "no key " + t[3]);
-                return;
-            }
-            check(compare(*v, t[4], want), t[2] + " " + t[3] + " " + t[4] + " " + show(want),
-                  show(*v));
-        } else if (what == "ini") {
-            need(7);
-            rt::IniFile ini(game_.storage(), t[2]);
-            rt::Value want = value(t[6]);
-            if (!ini.key_exists(t[3], t[4])) {
-                check(false, t[3] + "/" + t[4] + " " + t[5] + " " + show(want),
-                      "no key " + t[3] + "/" + t[4]);
-                return;
-            }
-            double v = ini.read_real(t[3], t[4], std::nan(""));
-            check(compare(v, t[5], want), t[3] + "/" + t[4] + " " + t[5] + " " + show(want),
-                  rt::to_text(v));
-        } else if (what == "file") {
-            need(4);
-            if (t[3] != "exists" && t[3] != "absent")
-                throw ScriptError("expect file FILE exists|absent");
-            bool there = game_.storage().exists(t[2]);
-            check(there == (t[3] == "exists"), t[2] + " " + t[3], there ? "present" : "none");
-        } else if (what == "sound") {
-            need(4);
-            if (t[3] != "playing" && t[3] != "silent")
-                throw ScriptError("expect sound NAME playing|silent");
-            if (!game_.audio().has_sound(t[2])) throw ScriptError("unknown sound: " + t[2]);
-            bool on = game_.audio().is_playing(t[2]);
-            check(on == (t[3] == "playing"), t[2] + " " + t[3], on ? "playing" : "silent");
-        } else {
-            need(4);
-            rt::Value have = field(t[1]).entry->get();
-            rt::Value want = value(t[3]);
-            check(compare(have, t[2], want), t[1] + " " + t[2] + " " + show(want), show(have));
-        }
-    }
-
-    void dump() {
-        std::ostringstream o;
-        o << "{\"room\": " << json_text(game_.room_name()) << ", \"step\": " << game_.step_count()
-          << ", \"global\": {";
-        rt::Fields g;
-        game_.state_record().describe(g);
-        bool first = true;
-        for (const auto& e : g.entries()) {
-            o << (first ? "" : ", ") << json_text(e.name) << ": " << json_value(e.get());
-            first = false;
-        }
-        o << "}, \"instances\": [";
-        first = true;
-        for (rt::Instance* i : game_.room().live()) {
-            o << (first ? "" : ", ") << "{\"type\": " << json_text(std::string(i->type_name()))
-              << ", \"x\": " << json_value(i->x) << ", \"y\": " << json_value(i->y)
-              << ", \"depth\": " << json_value(i->depth) << "}";
-            first = false;
-        }
-        o << "]}";
-        out_ << o.str() << "\n";
-    }
-
     rt::Game& game_;
     std::ostream& out_;
     std::string file_;
@@ -395,6 +502,55 @@ private:
     bool shot_next_ = false;
     bool drawn_ = false;
 };
+
+// The commands of the script language; adding one is a row and a member of Session.
+constexpr CommandRow command_rows[] = {
+    {"seed", 2, "seed N", &Session::seed},
+    {"room", 2, "room NAME", &Session::room},
+    {"step", 1, "step [N]", &Session::step},
+    {"press", 3, "press P X Y | press P @TYPE", &Session::press},
+    {"move", 4, "move P X Y", &Session::move},
+    {"release", 2, "release P", &Session::release},
+    {"tap", 3, "tap P X Y | tap P @TYPE", &Session::tap},
+    {"click", 3, "click P X Y | click P @TYPE", &Session::click},
+    {"spawn", 4, "spawn TYPE X Y [DEPTH]", &Session::spawn},
+    {"set", 3, "set FIELD VALUE", &Session::set},
+    {"print", 2, "print FIELD", &Session::print},
+    {"expect", 2, "expect FIELD OP VALUE | expect KIND ...", &Session::expect},
+    {"delete", 2, "delete FILE", &Session::remove},
+    {"write", 3, "write FILE TEXT", &Session::write},
+    {"shot", 2, "shot FILE.png", &Session::shot},
+    {"dump", 1, "dump", &Session::dump},
+};
+
+// The kinds of `expect` other than a field comparison; tokens count from `expect`.
+constexpr CommandRow expectation_rows[] = {
+    {"count", 5, "expect count TYPE OP N", &Session::expect_count},
+    {"exists", 3, "expect exists TYPE", &Session::expect_presence},
+    {"absent", 3, "expect absent TYPE", &Session::expect_presence},
+    {"room", 3, "expect room NAME", &Session::expect_room},
+    {"map", 6, "expect map FILE KEY OP VALUE", &Session::expect_map},
+    {"ini", 6, "expect ini FILE SECTION KEY OP VALUE | expect ini FILE SECTION KEY absent",
+     &Session::expect_ini},
+    {"file", 4, "expect file FILE exists|absent", &Session::expect_file},
+    {"sound", 4, "expect sound NAME playing|silent", &Session::expect_sound},
+    {"gain", 5, "expect gain NAME OP VALUE", &Session::expect_gain},
+    {"text", 3, "expect text \"TEXT\"", &Session::expect_text},
+    {"text-absent", 3, "expect text-absent \"TEXT\"", &Session::expect_text},
+};
+
+const CommandRow* find_row(std::span<const CommandRow> rows, std::string_view name) {
+    for (const auto& r : rows)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+const CommandRow* Session::find_command(std::string_view name) {
+    return find_row(command_rows, name);
+}
+const CommandRow* Session::find_expectation(std::string_view name) {
+    return find_row(expectation_rows, name);
+}
 
 std::filesystem::path fresh_save_dir() {
     auto base = std::filesystem::temp_directory_path();
@@ -407,11 +563,48 @@ std::filesystem::path fresh_save_dir() {
     throw std::runtime_error("cannot make a save folder in " + base.string());
 }
 
+// Why a given save folder cannot hold the game's files; empty when it can. A missing
+// folder is made, as the game would.
+std::string unusable_folder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return "not a folder";
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// The script as commands, blank and comment lines left out; `at` follows the line read.
+std::vector<Command> parse(const std::string& text, int& at) {
+    std::vector<Command> commands;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        ++at;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto t = tokenize(line);
+        if (!t.empty()) commands.push_back({at, std::move(t)});
+    }
+    std::vector<Command> flat;
+    std::size_t i = 0;
+    if (unroll(commands, i, flat, at)) throw ScriptError("end without repeat");
+    // Every command is known before the first one runs.
+    for (const Command& c : flat) {
+        at = c.line;
+        if (!Session::find_command(c.t[0])) throw ScriptError("unknown command: " + c.t[0]);
+    }
+    at = 0;
+    return flat;
+}
+
 }  // namespace
 
 Runner::Runner(GameFactory factory, std::ostream& out) : factory_(std::move(factory)), out_(out) {}
 
 Result Runner::run_file(const std::filesystem::path& file, const std::filesystem::path& save_dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        out_ << file.string() << ": is a folder, not a scenario file\n";
+        return {0, 1};
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         out_ << file.string() << ": cannot open\n";
@@ -419,15 +612,47 @@ Result Runner::run_file(const std::filesystem::path& file, const std::filesystem
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        out_ << file.string() << ": cannot read\n";
+        return {0, 1};
+    }
     return run_text(ss.str(), file.string(), save_dir);
 }
 
 Result Runner::run_text(const std::string& text, const std::string& name,
                         const std::filesystem::path& save_dir) {
     Result result;
+    auto fail = [&](int line, const std::string& why) {
+        ++result.failed;
+        out_ << name << ":" << (line > 0 ? std::to_string(line) + ":" : "") << " error: " << why
+             << "\n";
+    };
+    if (!save_dir.empty()) {
+        if (std::string why = unusable_folder(save_dir); !why.empty()) {
+            fail(0, "cannot use the save folder " + save_dir.string() + ": " + why);
+            out_ << result.passed << " passed, " << result.failed << " failed\n";
+            return result;
+        }
+    }
+    int line_no = 0;
+    std::vector<Command> commands;
+    try {
+        commands = parse(text, line_no);
+    } catch (const std::exception& e) {
+        fail(line_no, e.what());
+    }
+    if (result.failed == 0 && commands.empty()) fail(0, "the scenario is empty");
+    if (result.failed == 0 &&
+        std::none_of(commands.begin(), commands.end(), [](const Command& c) { return c.t[0] == "expect"; }))
+        fail(0, "the scenario holds no expectation, so it could never fail");
+    if (result.failed > 0) {
+        out_ << result.passed << " passed, " << result.failed << " failed\n";
+        return result;
+    }
+
     bool temporary = save_dir.empty();
     std::filesystem::path dir = temporary ? fresh_save_dir() : save_dir;
-    int line_no = 0;
+    line_no = 0;
     try {
         rt::GameOptions options;
         options.save_dir = dir;
@@ -436,27 +661,13 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         options.seed = 1;
         game_ = factory_(options);
         Session session(*game_, out_, name, result);
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            line_no = int(i + 1);
-            bool shot_next = false;
-            for (std::size_t j = i + 1; j < lines.size(); ++j) {
-                auto t = tokenize(lines[j]);
-                if (t.empty()) continue;
-                shot_next = t[0] == "shot";
-                break;
-            }
-            session.set_shot_next(shot_next);
-            session.run_line(line_no, lines[i]);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            line_no = commands[i].line;
+            session.set_shot_next(i + 1 < commands.size() && commands[i + 1].t[0] == "shot");
+            session.run(commands[i]);
         }
     } catch (const std::exception& e) {
-        ++result.failed;
-        out_ << name << ":" << line_no << ": error: " << e.what() << "\n";
+        fail(line_no, e.what());
     }
     if (temporary) {
         game_.reset();  // the game's files go with its folder
