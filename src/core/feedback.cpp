@@ -174,8 +174,9 @@ void zaslonaobjr::create() {
 void punktacjaster::create() {
     depth = 0;
     global.pause = 0;
-    global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
-    global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
+    // Built once for the run: every later room keeps drawing with the same fonts.
+    if (!global.fonts_made[0]) global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
+    if (!global.fonts_made[1]) global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
     global.fontalt1 = global.fonts_made[0].get();
     global.fontalt2 = global.fonts_made[1].get();
 }

@@ -26,6 +26,8 @@ void zombieobj::create() {
     x = 150;
     y = 290;
     depth = -50;
+    // Its body box, which bullets and beams strike; the skeleton is drawn, never this.
+    mask_index = game().assets().find_sprite("zombiecialospr");
     global.boost = global.wybuchum = global.regenerum = global.tarczaum = 0;
     global.kliknietyz = 0;
 

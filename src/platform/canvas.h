@@ -78,6 +78,10 @@ public:
     /// skips the pixels of frames that nobody looks at.
     void set_enabled(bool on);
     bool enabled() const;
+    /// Pixels written by sprite and shape draws since the count was last reset, each draw
+    /// counted by the box it covers in the view (benchmarks compare it with the view's size).
+    double pixels_written() const;
+    void reset_pixels_written();
 
     // State
     DrawState& state();
