@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/level.h"
 #include "core/pickups.h"
+#include "core/save_files.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
 #include "upgrades/upgrades.h"
@@ -96,6 +97,8 @@ std::unique_ptr<rt::Game> make_game(rt::GameOptions options) {
     game->set_state(std::make_unique<Global>());
     register_types(game->types());
     register_rooms(*game);
+    rt::Game* g = game.get();
+    game->set_overlay([g](rt::Canvas& c) { draw_save_notices(*g, c); });
     return game;
 }
 
