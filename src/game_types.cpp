@@ -55,6 +55,9 @@ void register_types(rt::TypeRegistry& t) {
     register_scenery_sewers_lab(t);
     register_scenery_road_city(t);
     register_spawners(t);
+    register_runners(t);
+    register_lane_projectiles(t);
+    register_bosses(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
