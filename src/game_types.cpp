@@ -58,6 +58,9 @@ void register_types(rt::TypeRegistry& t) {
     register_runners(t);
     register_lane_projectiles(t);
     register_bosses(t);
+    register_road_city_runners(t);
+    register_throwers(t);
+    register_turrets(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
