@@ -55,15 +55,18 @@ void LaneProjectile::step() {
     const ProjectileRow& r = row();
     depth = -y - r.depth_offset;
     extras();
-    if (!paused()) {
-        move();
+    if (!paused() || r.tests_paused) {
+        if (!paused()) move();
         const ContactRow& c = r.contact;
         const auto* z = find<zombieobj>();
         bool gate = !c.bite_gate || (z && z->ugryzienie == 0);
         if (live() && kolizja == 0 && gate && meets_zombie()) {
             kolizja = 1;
             if (global.tarczaum == 0 || !r.shield.tested) {
-                if (obrazenia(*this, c, losgen) == Hit::hurt) exit();
+                if (obrazenia(*this, c, losgen) == Hit::hurt) {
+                    exit();
+                    on_hurt();
+                }
             } else {
                 odbicietarczy(*this, r.shield, losgen);
                 on_shielded();

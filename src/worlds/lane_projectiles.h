@@ -59,6 +59,7 @@ struct ProjectileRow {
     double spit_count = 0;              // taken from the count in each step a spit or pulse meets it
     std::optional<Leave> leave = Leave{};
     std::optional<LaneHopRow> hop{};
+    bool tests_paused = false;          // its contact and pulse are tested while paused too
 };
 
 struct LaneProjectile : Obj {
@@ -77,13 +78,16 @@ protected:
     /// The motion of an unpaused step: the speed to the left, then the lane hop.
     virtual void move();
     virtual void on_shielded() {}
+    /// After a hurting contact's row, for effects a row cannot name.
+    virtual void on_hurt() {}
     /// Leaves play once; false when already gone.
     bool exit();
     /// The owner of its emitter and particle systems.
     Belongings owned;
+    /// True when it meets the zombie as its row says: the feet box, or the body.
+    bool meets_zombie() const;
 
 private:
-    bool meets_zombie() const;
     void spit_or_pulse(bool pulse);
 };
 

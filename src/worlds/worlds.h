@@ -25,6 +25,8 @@ void register_bosses(rt::TypeRegistry& t);
 void register_road_city_runners(rt::TypeRegistry& t);
 void register_throwers(rt::TypeRegistry& t);
 void register_turrets(rt::TypeRegistry& t);
+/// Registers the bullets and the lasers.
+void register_bullets(rt::TypeRegistry& t);
 
 /// The spawner type placed in level room n.
 const char* spawner_type(int level);
