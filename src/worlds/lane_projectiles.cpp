@@ -149,8 +149,8 @@ void LaneProjectile::step() {
     const ProjectileRow& r = row();
     depth = -y - r.depth_offset;
     extras();
-    if (!paused()) {
-        move();
+    if (!paused() || r.tests_paused) {
+        if (!paused()) move();
         const ContactRow& c = r.contact;
         const auto* z = find<zombieobj>();
         bool gate = !c.bite_gate || (z && z->ugryzienie == 0);
