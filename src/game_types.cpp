@@ -63,6 +63,10 @@ void register_types(rt::TypeRegistry& t) {
     register_bosses(t);
     register_upgrades(t);
     register_frontend(t);
+    register_road_city_runners(t);
+    register_throwers(t);
+    register_turrets(t);
+    register_bullets(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller

@@ -21,6 +21,12 @@ void register_scenery_road_city(rt::TypeRegistry& t);
 void register_runners(rt::TypeRegistry& t);
 void register_lane_projectiles(rt::TypeRegistry& t);
 void register_bosses(rt::TypeRegistry& t);
+/// Registers the runners of the Road and the City, the throwers, the turrets and obstacles.
+void register_road_city_runners(rt::TypeRegistry& t);
+void register_throwers(rt::TypeRegistry& t);
+void register_turrets(rt::TypeRegistry& t);
+/// Registers the bullets and the lasers.
+void register_bullets(rt::TypeRegistry& t);
 
 /// The spawner type placed in level room n.
 const char* spawner_type(int level);

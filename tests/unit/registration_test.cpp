@@ -14,14 +14,11 @@
 
 namespace {
 
-// Kinds not built yet: the Laboratory, Road and City enemies and bosses and the mosquito
+    ,
 // gas.
 const std::set<std::string> not_yet = {
-    "dzialostatobj", "robotmobj", "przmiaobj2", "dzikobj", "osa1obj", "wiewiorobj",
-    "zolnierzzazaslona", "motorobj", "menelobj", "przmiaobj",
     "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
-    "jeepobj", "balonobj", "czolgobj", "krabobj",
-    "gazobj3",
+    "jeepobj", "balonobj", "czolgobj", "krabobj", "gazobj3", "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj",
 };
 
 std::vector<std::string> named_types() {
