@@ -14,14 +14,13 @@
 
 namespace {
 
-// Kinds not built yet: the Laboratory, Road and City enemies and bosses, the HUD buttons and
-// the mosquito gas.
+// Kinds not built yet: the Laboratory, Road and City enemies, the crab, the HUD buttons and
+// the Shield.
 const std::set<std::string> not_yet = {
     "dzialostatobj", "robotmobj", "przmiaobj2", "dzikobj", "osa1obj", "wiewiorobj",
     "zolnierzzazaslona", "motorobj", "menelobj", "przmiaobj",
-    "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
-    "jeepobj", "balonobj", "czolgobj", "krabobj",
-    "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj", "gazobj3",
+    "krabobj",
+    "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj",
 };
 
 std::vector<std::string> named_types() {

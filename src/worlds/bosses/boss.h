@@ -89,7 +89,7 @@ protected:
 
     /// The spit test: a white flash, every spit gone, the damage popup, the hit points, the
     /// splash and, in the Sewers, a gene.
-    void spit_test();
+    virtual void spit_test();
     /// Sets the flight flag once the zombie is dead or reviving.
     void check_flight();
     void size_pulse();
