@@ -14,13 +14,11 @@
 
 namespace {
 
-// Kinds not built yet: the Laboratory, Road and City enemies, the crab, the HUD buttons and
-// the Shield.
+// Kinds not built yet: the Laboratory, Road and City enemies and the crab.
 const std::set<std::string> not_yet = {
     "dzialostatobj", "robotmobj", "przmiaobj2", "dzikobj", "osa1obj", "wiewiorobj",
     "zolnierzzazaslona", "motorobj", "menelobj", "przmiaobj",
     "krabobj",
-    "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj",
 };
 
 std::vector<std::string> named_types() {
