@@ -113,6 +113,7 @@ void SlideButton::create() {
     image_xscale = image_yscale = t.scale;
     image_angle = 0;
     image_alpha = 1;
+    depth = -10000;
     x = t.create_x;
 }
 
