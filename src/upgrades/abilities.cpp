@@ -102,7 +102,7 @@ void tarczum::on_bought() {
 // ---- the Shield's look ----
 
 void tarczaumobj::create() {
-    sprite_index = &spr("tarczaspr");
+    sprite_index = &spr("tarczaumspr");
     image_speed = 0;
     image_index = 0;
     image_alpha = 0.7;
