@@ -11,6 +11,7 @@
 #include "core/umsterownik.h"
 #include "core/zombie.h"
 #include "upgrades/upgrades.h"
+#include "frontend/menu_rooms.h"
 #include "worlds/explosions.h"
 #include "worlds/worlds.h"
 
@@ -55,7 +56,11 @@ void register_types(rt::TypeRegistry& t) {
     register_scenery_sewers_lab(t);
     register_scenery_road_city(t);
     register_spawners(t);
+    register_runners(t);
+    register_lane_projectiles(t);
+    register_bosses(t);
     register_upgrades(t);
+    register_frontend(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
@@ -79,9 +84,9 @@ rt::RoomDef level_room(int n) {
 
 void register_rooms(rt::Game& g) {
     for (int n = 1; n <= 24; ++n) g.add_room(level_room(n));
-    g.add_room({"glowny", {{"umsterownik", 0, 0, -9997}}, {}});
-    g.add_room({"wybormisji", {{"umsterownik", 0, 0, -9997}}, {}});
-    g.add_room({"tutorialroom", {}, {}});
+    g.add_room(glowny_room());
+    g.add_room(wybormisji_room());
+    g.add_room(tutorial_room());
 }
 
 }  // namespace

@@ -65,7 +65,13 @@ bool exists_named(rt::Game& g, const char* type) { return first_named(g, type) !
 void draw_gene_count(rt::Canvas& c, const Global& g, double x, double y, double n) {
     c.set_font(g.fontalt1);
     c.set_halign(rt::HAlign::centre);
-    c.text_general(x + 10, y - 10, number_text(n), -1, -1, 0.7, 0.7, 0, 65535, 255, 1);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = st.yscale = 0.7;
+        st.colour = 65535;
+        st.gradient = 255;
+        c.text(x + 10, y - 10, number_text(n), st);
+    }
 }
 
 bool AxisTest::holds(double bx, double by) const {

@@ -243,8 +243,13 @@ void TreePanel::draw() {
     auto& c = canvas();
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
-    c.text_general(x + 320, y - 90, t.title, -1, -1, t.title_scale, t.title_scale, 0, 65280,
-                   65535, 1);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = st.yscale = t.title_scale;
+        st.colour = 65280;
+        st.gradient = 65535;
+        c.text(x + 320, y - 90, t.title, st);
+    }
 }
 
 void TreePanel::describe(rt::Fields& f) {
