@@ -1,0 +1,132 @@
+// The front end: the unlock chain as a table, the progress reset on missing files, and the
+// one menu-music emitter across rooms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/global.h"
+#include "core/save_files.h"
+#include "frontend/level_buttons.h"
+#include "frontend/menu_rooms.h"
+#include "platform/canvas.h"
+#include "platform/ini_file.h"
+#include "platform/storage.h"
+#include "support/shambler_game.h"
+#include "support/test_game.h"
+
+namespace {
+
+using namespace shambler;
+
+TEST(UnlockChain, FramesFollowTheFlagsOfTheLevelAndTheOneBefore) {
+    struct Case {
+        int n;
+        double before, self;
+        bool pressed;
+        int frame;
+    };
+    const Case cases[] = {
+        {1, 0, 0, false, 1},   // level 1 is open until done
+        {1, 0, 1, false, 2},   // done
+        {1, 0, 1, true, -1},   // held down: the frame stays (3)
+        {2, 0, 0, false, 0},   // locked
+        {2, 1, 0, false, 1},   // the level before is done: open
+        {2, 1, 1, false, 2},   // done
+        {2, 1, 1, true, -1},   // held
+        {2, 0, 1, false, -1},  // done out of order: stays as created, open
+        {24, 1, 0, false, 1},
+        {13, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        Global g;
+        if (c.n > 1) g.uk[std::size_t(c.n - 1)] = c.before;
+        g.uk[std::size_t(c.n)] = c.self;
+        EXPECT_EQ(guzikpoziomu::chain_frame(g, c.n, c.pressed), c.frame)
+            << "lvl" << c.n << " before " << c.before << " self " << c.self;
+    }
+}
+
+TEST(UnlockChain, WithLevelsOneToKDoneOnlyKPlusOneIsOpen) {
+    for (int k = 0; k <= 24; ++k) {
+        Global g;
+        for (int n = 1; n <= k; ++n) g.uk[std::size_t(n)] = 1;
+        int open = 0, done = 0;
+        for (int n = 1; n <= 24; ++n) {
+            int f = guzikpoziomu::chain_frame(g, n, false);
+            open += f == 1;
+            done += f == 2;
+            if (f == 1) EXPECT_EQ(n, k + 1);
+        }
+        EXPECT_EQ(open, k < 24 ? 1 : 0) << k;
+        EXPECT_EQ(done, k) << k;
+    }
+}
+
+struct Front : ::testing::Test {
+    testing_support::TempDir dir;
+    std::unique_ptr<rt::Game> game = testing_support::make_shambler(dir.path());
+    Global& g() { return game->state<Global>(); }
+};
+
+// The reset keeps what it promises even when a file it would rewrite is not there.
+TEST_F(Front, TheResetKeepsVolumesAndGenesWhenTheFilesAreMissing) {
+    game->start_room("glowny");
+    g().genyczerw = 6;
+    game->storage().remove(sav_ini);
+    game->storage().remove(trevalo_sav);
+    zapisresetu(*game, 0.4, 0.2);
+    rt::IniFile ini(game->storage(), sav_ini);
+    EXPECT_EQ(ini.read_real("muzyka", "mus", -1), 0.4);
+    EXPECT_EQ(ini.read_real("efekty", "sfx", -1), 0.2);
+    auto m = game->storage().load_map(trevalo_sav);
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m.map.size(), 28u);
+    EXPECT_EQ(m.map.get_real("czerwone", 0), 6);
+    EXPECT_EQ(m.map.get_real("forsa", -1), 0);
+    game->start_room("wybormisji");
+    EXPECT_EQ(g().mus, 0.4);
+    EXPECT_EQ(g().sfx, 0.2);
+    EXPECT_EQ(g().genyczerw, 6);
+}
+
+// One emitter carries the menu music through the menu rooms: moving between them never
+// restarts it, and coming back from a level (whose controller stops it) starts it again.
+TEST_F(Front, TheMenuMusicPlaysOnAcrossMenuRoomsAndRestartsAfterALevel) {
+    auto plays = [&] {
+        const auto& ev = game->audio().events();
+        return std::count_if(ev.begin(), ev.end(), [](const rt::AudioEvent& e) {
+            return e.kind == rt::AudioEvent::Kind::play && e.sound == "musicmenusnd";
+        });
+    };
+    for (const char* room : {"glowny", "wybormisji", "tutorialroom", "wybormisji", "glowny"}) {
+        game->start_room(room);
+        for (int i = 0; i < 3; ++i) game->step();
+    }
+    EXPECT_EQ(plays(), 1);
+    rt::EmitterId first = g().menu_music.id();
+    game->start_room("poziom1");
+    for (int i = 0; i < 3; ++i) game->step();
+    EXPECT_FALSE(game->audio().is_playing("musicmenusnd"));
+    game->start_room("wybormisji");
+    game->step();
+    EXPECT_EQ(plays(), 2);
+    EXPECT_EQ(g().menu_music.id(), first);
+}
+
+// The credits set their own font and alignment instead of borrowing whatever was drawn last.
+TEST_F(Front, TheCreditsSetTheirOwnTextSettings) {
+    game->start_room("glowny");
+    game->step();
+    auto& c = *game->canvas();
+    c.set_font(nullptr);
+    c.set_halign(rt::HAlign::right);
+    c.set_valign(rt::VAlign::bottom);
+    auto* m = game->room().first(game->types().get("menuwyboruster"));
+    ASSERT_NE(m, nullptr);
+    m->draw();
+    EXPECT_EQ(c.state().font, g().fontalt1);
+    EXPECT_EQ(c.state().halign, rt::HAlign::centre);
+    EXPECT_EQ(c.state().valign, rt::VAlign::top);
+}
+
+}  // namespace
