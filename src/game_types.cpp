@@ -10,6 +10,7 @@
 #include "core/pickups.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
+#include "upgrades/upgrades.h"
 #include "frontend/menu_rooms.h"
 #include "worlds/explosions.h"
 #include "worlds/worlds.h"
@@ -20,8 +21,7 @@ namespace {
 
 void register_types(rt::TypeRegistry& t) {
     // umsterownik's step runs first and releases the pause when no panel is open; the
-    // panels that hold the pause (endlevel, and the HUD buttons and panels to come) run right
-    // after it, so that every other object sees the pause they set in the same step.
+    // panels that hold the pause (endlevel and the slide-out HUD buttons) run right after it, so that every other object sees the pause they set in the same step.
     t.add<umsterownik>("umsterownik", -2);
     t.add<zombieobj>("zombieobj");
     t.add<kolizjaobj>("kolizjaobj");
@@ -56,6 +56,10 @@ void register_types(rt::TypeRegistry& t) {
     register_scenery_sewers_lab(t);
     register_scenery_road_city(t);
     register_spawners(t);
+    register_runners(t);
+    register_lane_projectiles(t);
+    register_bosses(t);
+    register_upgrades(t);
     register_frontend(t);
 }
 

@@ -56,11 +56,14 @@ std::string Popup::text() const {
 
 void Popup::draw() {
     auto& c = canvas();
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    rt::Colour col = colour();
-    c.text_general(x, y, text(), -1, -1, rozm1, rozm2, text_angle(), col, col, image_alpha);
+    c.text(x, y, text(),
+           {.font = global.fontalt1,
+            .halign = rt::HAlign::centre,
+            .colour = colour(),
+            .alpha = image_alpha,
+            .xscale = rozm1,
+            .yscale = rozm2,
+            .angle = text_angle()});
 }
 
 void Popup::describe(rt::Fields& f) {

@@ -5,12 +5,9 @@
 #include "core/feedback.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
+#include "worlds/contact.h"
 
 namespace shambler {
-
-bool kolizjalinii(const rt::Instance& a, const rt::Instance& b, double window) {
-    return a.bbox().overlaps(b.bbox()) && std::fabs(a.depth - b.depth) <= window;
-}
 
 // ---- checkpoint timer ----
 

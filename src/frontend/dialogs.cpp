@@ -50,9 +50,13 @@ void resetobj::draw() {
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
     c.set_valign(rt::VAlign::top);
-    c.text_general(x + 310, y + 15, "WARNING!", 75, 500, 1, 1, 0, red, black, 1);
-    c.text_general(x + 310, y + 85, "ALL your progress will be wiped out! Proceed?", 75, 500, 1, 1,
-                   0, red, black, 1);
+    rt::TextStyle st = c.text_style();
+    st.sep = 75;
+    st.width = 500;
+    st.colour = red;
+    st.gradient = black;
+    c.text(x + 310, y + 15, "WARNING!", st);
+    c.text(x + 310, y + 85, "ALL your progress will be wiped out! Proceed?", st);
 }
 
 void resetobj::describe(rt::Fields& f) {
@@ -92,8 +96,12 @@ void optobj::draw() {
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
     c.set_valign(rt::VAlign::top);
-    c.text_general(x + 295, y + 80, "-EFFECTS-", -1, -1, 0.7, 0.7, 0, yellow, navy, 1);
-    c.text_general(x + 295, y + 230, "-MUSIC-", -1, -1, 0.7, 0.7, 0, yellow, navy, 1);
+    rt::TextStyle st = c.text_style();
+    st.xscale = st.yscale = 0.7;
+    st.colour = yellow;
+    st.gradient = navy;
+    c.text(x + 295, y + 80, "-EFFECTS-", st);
+    c.text(x + 295, y + 230, "-MUSIC-", st);
     const rt::Sprite& guitar = spr("gitaragra");
     c.sprite(guitar, gt1, x + 80, y + 50, -0.8, 0.8, 20);
     c.sprite(guitar, gt1, x + 500, y + 50, 0.8, 0.8, 340);

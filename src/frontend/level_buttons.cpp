@@ -117,9 +117,15 @@ void guzikpoziomu::draw() {
     double nx = x + number_drop * std::sin(a) * image_yscale;
     double ny = y + number_drop * std::cos(a) * image_yscale;
     bool locked = image_index == 0;
-    c.text_general(nx, ny, std::to_string(level()), -1, -1, 0.7 * image_xscale,
-                   0.7 * image_yscale, image_angle, locked ? 0xc0c0c0 : 65535,
-                   locked ? 0x707070 : 0x20c0ff, 1);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = 0.7 * image_xscale;
+        st.yscale = 0.7 * image_yscale;
+        st.angle = image_angle;
+        st.colour = locked ? 0xc0c0c0 : 65535;
+        st.gradient = locked ? 0x707070 : 0x20c0ff;
+        c.text(nx, ny, std::to_string(level()), st);
+    }
     const rt::Sprite& lock = spr("klodkaspr");
     if (image_index == 0) c.sprite(lock, 0, x, y + unosz1, 1, 1, wah1);
     else if (image_index == 1) c.sprite(lock, liczanim1, x, y + unosz1, 1, 1, unosz1 / 2);

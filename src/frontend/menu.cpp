@@ -221,7 +221,13 @@ void guzikmenu::draw() {
     c.set_valign(rt::VAlign::top);
     auto [top, bottom] = label_colours();
     double scale = down ? 0.6 : 0.7;
-    c.text_general(x, down ? y + 2 : y - 10, r.label, -1, -1, scale, scale, 0, top, bottom, 1);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = st.yscale = scale;
+        st.colour = top;
+        st.gradient = bottom;
+        c.text(x, down ? y + 2 : y - 10, r.label, st);
+    }
 }
 
 void guzikmenu::describe(rt::Fields& f) {

@@ -72,7 +72,13 @@ void menuwyboruster::draw() {
     c.set_halign(rt::HAlign::centre);
     c.set_valign(rt::VAlign::top);
     for (const CreditLine& l : credits)
-        c.text_general(x + l.dx, y + l.dy, l.text, -1, -1, 0.45, 0.45, 0, yellow, green, 1);
+        {
+            rt::TextStyle st = c.text_style();
+            st.xscale = st.yscale = 0.45;
+            st.colour = yellow;
+            st.gradient = green;
+            c.text(x + l.dx, y + l.dy, l.text, st);
+        }
 }
 
 rt::RoomDef glowny_room() {

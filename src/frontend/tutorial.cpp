@@ -93,7 +93,15 @@ void tutorialster::draw() {
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
     c.set_valign(rt::VAlign::top);
-    c.text_general(480, 4, p.text, 50, 1380, 0.7, 0.7, 0, yellow, green, 1);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = st.yscale = 0.7;
+        st.sep = 50;
+        st.width = 1380;
+        st.colour = yellow;
+        st.gradient = green;
+        c.text(480, 4, p.text, st);
+    }
 }
 
 void tutorialster::describe(rt::Fields& f) {

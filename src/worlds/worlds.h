@@ -17,6 +17,10 @@ void register_signs(rt::TypeRegistry& t);
 void register_scenery_sewers_lab(rt::TypeRegistry& t);
 /// Registers the scenery of the Road and the City.
 void register_scenery_road_city(rt::TypeRegistry& t);
+/// Registers the runners, the lane projectiles and the bosses.
+void register_runners(rt::TypeRegistry& t);
+void register_lane_projectiles(rt::TypeRegistry& t);
+void register_bosses(rt::TypeRegistry& t);
 
 /// The spawner type placed in level room n.
 const char* spawner_type(int level);
