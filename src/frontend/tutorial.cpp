@@ -90,18 +90,9 @@ void tutorialster::draw() {
             c.circle(p.x, p.y, 300 * (p.s + ds), true);
         }
     }
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = st.yscale = 0.7;
-        st.sep = 50;
-        st.width = 1380;
-        st.colour = yellow;
-        st.gradient = green;
-        c.text(480, 4, p.text, st);
-    }
+    c.text(480, 4, p.text,
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
+            .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
 }
 
 void tutorialster::describe(rt::Fields& f) {

@@ -113,8 +113,10 @@ TEST_F(Front, TheMenuMusicPlaysOnAcrossMenuRoomsAndRestartsAfterALevel) {
     EXPECT_EQ(g().menu_music.id(), first);
 }
 
-// The credits set their own font and alignment instead of borrowing whatever was drawn last.
+// The credits name their own font and alignment: left with no font and right-aligned by
+// whatever drew last, they still come out, centred under the heading.
 TEST_F(Front, TheCreditsSetTheirOwnTextSettings) {
+    game = testing_support::make_shambler(dir.path(), true);
     game->start_room("glowny");
     game->step();
     auto& c = *game->canvas();
@@ -123,10 +125,19 @@ TEST_F(Front, TheCreditsSetTheirOwnTextSettings) {
     c.set_valign(rt::VAlign::bottom);
     auto* m = game->room().first(game->types().get("menuwyboruster"));
     ASSERT_NE(m, nullptr);
+    c.set_enabled(true);
+    c.begin_frame(rt::c_black);
     m->draw();
-    EXPECT_EQ(c.state().font, g().fontalt1);
-    EXPECT_EQ(c.state().halign, rt::HAlign::centre);
-    EXPECT_EQ(c.state().valign, rt::VAlign::top);
+    // The heading "MUSIC:" centred at x - 670: ink on both sides of its centre line.
+    double cx = m->x - 670, cy = m->y - 150 + 8;
+    auto ink = [&](int from, int to) {
+        for (int px = from; px < to; ++px)
+            for (int py = int(cy) - 6; py < int(cy) + 6; ++py)
+                if (c.pixel(px, py) != rt::c_black) return true;
+        return false;
+    };
+    EXPECT_TRUE(ink(int(cx) - 25, int(cx) - 5));
+    EXPECT_TRUE(ink(int(cx) + 5, int(cx) + 25));
 }
 
 }  // namespace
