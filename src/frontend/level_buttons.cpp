@@ -20,7 +20,7 @@ const char* const world_badges[] = {"guzikpoziomu1spr", "guzikpoziomu2spr", "guz
                                     "guzikpoziomu4spr"};
 
 // How far below the badge's centre its number stands, before the badge's turn.
-constexpr double number_drop = 25;
+constexpr double number_drop = 27;
 // The number's colours: yellow to sky blue, grey while locked.
 constexpr rt::Colour number_top = 65535, number_bottom = 0xffc020;
 constexpr rt::Colour number_locked = 0xc0c0c0, number_locked_bottom = 0x707070;
@@ -121,7 +121,7 @@ void guzikpoziomu::draw() {
            {.font = global.fontalt1, .halign = rt::HAlign::centre, .valign = rt::VAlign::middle,
             .colour = locked ? number_locked : number_top,
             .gradient = locked ? number_locked_bottom : number_bottom,
-            .xscale = 0.7 * image_xscale, .yscale = 0.7 * image_yscale, .angle = image_angle});
+            .xscale = 0.8 * image_xscale, .yscale = 0.8 * image_yscale, .angle = image_angle});
     const rt::Sprite& lock = spr("klodkaspr");
     if (image_index == 0) c.sprite(lock, 0, x, y + unosz1, 1, 1, wah1);
     else if (image_index == 1) c.sprite(lock, liczanim1, x, y + unosz1, 1, 1, unosz1 / 2);

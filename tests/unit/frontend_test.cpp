@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 #include "core/global.h"
 #include "core/save_files.h"
@@ -11,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/ini_file.h"
 #include "platform/storage.h"
+#include "scenario/runner.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
 
@@ -138,6 +141,41 @@ TEST_F(Front, TheCreditsSetTheirOwnTextSettings) {
     };
     EXPECT_TRUE(ink(int(cx) - 25, int(cx) - 5));
     EXPECT_TRUE(ink(int(cx) + 5, int(cx) + 25));
+}
+
+// The scripted first game, then a new launch on the same save folder: the menus find level 1
+// done, level 2 open and the upgrades of the level's end save.
+TEST(Relaunch, AFinishedFirstLevelIsStillThereAtTheNextLaunch) {
+    testing_support::TempDir saves;
+    std::ostringstream out;
+    scenario::Runner runner(
+        [](rt::GameOptions o) {
+            o.asset_dir = SHAMBLER_ASSET_DIR;
+            return shambler::make_game(std::move(o));
+        },
+        out);
+    auto play = std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios" /
+                "playthrough_poziom1.scn";
+    auto first = runner.run_file(play, saves.path());
+    ASSERT_EQ(first.failed, 0) << out.str();
+    auto second = runner.run_text(R"(# the next launch
+room glowny
+step 6
+expect global.uk1 == 1
+expect global.uk2 == 0
+tap 0 @playobj
+step 2
+expect lvl1.image_index == 2
+expect lvl2.image_index == 1
+expect lvl3.image_index == 0
+tap 0 @lvl2
+expect room poziom2
+expect global.basice == 3
+expect global.advance == 2
+expect global.pieniadze == 0
+)", "relaunch.scn", saves.path());
+    EXPECT_EQ(second.failed, 0) << out.str();
+    EXPECT_GT(second.passed, 0);
 }
 
 }  // namespace
