@@ -61,6 +61,11 @@ void register_types(rt::TypeRegistry& t) {
     register_runners(t);
     register_lane_projectiles(t);
     register_bosses(t);
+    register_road_bosses(t);
+    register_city_bosses(t);
+    register_lab_bosses(t);
+    register_bombs(t);
+    register_shelling(t);
     register_upgrades(t);
     register_frontend(t);
     register_road_city_runners(t);
