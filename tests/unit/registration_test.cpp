@@ -14,14 +14,14 @@
 
 namespace {
 
-// Kinds not built yet: the Laboratory, Road and City enemies and bosses, the HUD buttons and
-// the mosquito gas.
+// Kinds not built yet: the Laboratory, Road and City enemies and bosses and the mosquito
+// gas.
 const std::set<std::string> not_yet = {
     "dzialostatobj", "robotmobj", "przmiaobj2", "dzikobj", "osa1obj", "wiewiorobj",
     "zolnierzzazaslona", "motorobj", "menelobj", "przmiaobj",
     "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
     "jeepobj", "balonobj", "czolgobj",
-    "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj", "gazobj3",
+    "gazobj3",
 };
 
 std::vector<std::string> named_types() {
