@@ -10,6 +10,8 @@
 #include "core/pickups.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
+#include "upgrades/upgrades.h"
+#include "frontend/menu_rooms.h"
 #include "worlds/explosions.h"
 #include "worlds/worlds.h"
 
@@ -19,8 +21,7 @@ namespace {
 
 void register_types(rt::TypeRegistry& t) {
     // umsterownik's step runs first and releases the pause when no panel is open; the
-    // panels that hold the pause (endlevel, and the HUD buttons and panels to come) run right
-    // after it, so that every other object sees the pause they set in the same step.
+    // panels that hold the pause (endlevel and the slide-out HUD buttons) run right after it, so that every other object sees the pause they set in the same step.
     t.add<umsterownik>("umsterownik", -2);
     t.add<zombieobj>("zombieobj");
     t.add<kolizjaobj>("kolizjaobj");
@@ -62,6 +63,8 @@ void register_types(rt::TypeRegistry& t) {
     register_throwers(t);
     register_turrets(t);
     register_bullets(t);
+    register_upgrades(t);
+    register_frontend(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
@@ -85,9 +88,9 @@ rt::RoomDef level_room(int n) {
 
 void register_rooms(rt::Game& g) {
     for (int n = 1; n <= 24; ++n) g.add_room(level_room(n));
-    g.add_room({"glowny", {{"umsterownik", 0, 0, -9997}}, {}});
-    g.add_room({"wybormisji", {{"umsterownik", 0, 0, -9997}}, {}});
-    g.add_room({"tutorialroom", {}, {}});
+    g.add_room(glowny_room());
+    g.add_room(wybormisji_room());
+    g.add_room(tutorial_room());
 }
 
 }  // namespace

@@ -56,11 +56,14 @@ std::string Popup::text() const {
 
 void Popup::draw() {
     auto& c = canvas();
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    rt::Colour col = colour();
-    c.text_general(x, y, text(), -1, -1, rozm1, rozm2, text_angle(), col, col, image_alpha);
+    c.text(x, y, text(),
+           {.font = global.fontalt1,
+            .halign = rt::HAlign::centre,
+            .colour = colour(),
+            .alpha = image_alpha,
+            .xscale = rozm1,
+            .yscale = rozm2,
+            .angle = text_angle()});
 }
 
 void Popup::describe(rt::Fields& f) {
@@ -171,8 +174,9 @@ void zaslonaobjr::create() {
 void punktacjaster::create() {
     depth = 0;
     global.pause = 0;
-    global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
-    global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
+    // Built once for the run: every later room keeps drawing with the same fonts.
+    if (!global.fonts_made[0]) global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
+    if (!global.fonts_made[1]) global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
     global.fontalt1 = global.fonts_made[0].get();
     global.fontalt2 = global.fonts_made[1].get();
 }

@@ -114,19 +114,19 @@ void zapisgenow(rt::Game& game) {
 void zapisresetu(rt::Game& game, double mus, double sfx) {
     auto& g = game.state<Global>();
     auto& st = game.storage();
-    if (st.exists(sav_ini)) {
-        st.remove(sav_ini);
-        rt::IniFile ini(st, sav_ini);
-        ini.write_real("efekty", "sfx", sfx);
-        ini.write_real("muzyka", "mus", mus);
-    }
+    // The kept volumes are written even when there was no "sav.ini" to delete, so a reset
+    // never turns them back to full.
+    st.remove(sav_ini);
+    rt::IniFile ini(st, sav_ini);
+    ini.write_real("efekty", "sfx", sfx);
+    ini.write_real("muzyka", "mus", mus);
+    // A missing or damaged file cannot tell its genes; the live count stands in for them, so
+    // the reset keeps the red genes either way.
     auto r = st.load_map(trevalo_sav);
-    if (r.status == rt::MapStatus::missing) return;
-    // A damaged file cannot tell its genes; the live count stands in for them.
     rt::Value genes = g.genyczerw;
     if (r.ok()) {
         if (const rt::Value* v = r.map.find("czerwone")) genes = *v;
-    } else {
+    } else if (r.status == rt::MapStatus::unreadable) {
         keep_damaged(game, r.reason);
     }
     rt::ValueMap m = r.ok() ? r.map : default_map(g.dnarpoz);

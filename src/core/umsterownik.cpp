@@ -58,15 +58,16 @@ void umsterownik::step() {
         domyslnyzapis(game());
         global.life = max_hp(global);
     }
-    if (paused()) pulsbarw();
+    if (paused()) pulsbarw(global, colkol, colswitch, liczswcol);
     zwalnianiepauzy();
     follow_panels();
     compute_production();
 }
 
-void umsterownik::pulsbarw() {
+void pulsbarw(Global& g, double& colkol, std::array<double, 4>& colswitch,
+              std::array<double, 4>& liczswcol) {
     colkol += 1;
-    double* colours[4] = {&global.barw1, &global.barw2, &global.barw3, &global.barw4};
+    double* colours[4] = {&g.barw1, &g.barw2, &g.barw3, &g.barw4};
     for (std::size_t k = 0; k < 4; ++k) {
         if (colkol < 20.0 * double(k + 1)) continue;
         double& c = *colours[k];

@@ -447,10 +447,13 @@ void zombieobj::draw() {
     if (brzycia == 0 && !paused() && infoload == 1) {
         c.sprite(spr("strz1spr"), 0, 700 + 2 * strzlicz1, 140, 3 - strzlicz1 / 50, 2, 0,
                  rt::c_white, 0.7);
-        c.set_font(global.fontalt1);
-        c.set_halign(rt::HAlign::centre);
-        c.set_valign(rt::VAlign::top);
-        c.text_general(700, 110, "Possible Load", -1, -1, 0.7, 0.7, 0, 65535, 65280, 1);
+        c.text(700, 110, "Possible Load",
+               {.font = global.fontalt1,
+                .halign = rt::HAlign::centre,
+                .colour = rt::c_yellow,
+                .gradient = rt::c_lime,
+                .xscale = 0.7,
+                .yscale = 0.7});
     }
 }
 

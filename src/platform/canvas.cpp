@@ -2,6 +2,11 @@
 // every instance takes); anything with corner colours, gradients or turned text becomes
 // textured triangles for SDL_RenderGeometry. Headless, the same code draws through SDL's
 // software renderer into a surface of our own.
+//
+// On the software renderer a scaled, tinted, faded or mirrored copy costs several times a
+// plain one (SDL stretches into a scratch surface on every draw). A picture drawn the same
+// way in two frames running is therefore prepared once: scaled, tinted, faded and mirrored
+// into a texture of its own, which later frames copy as it is. Copies unused for a while go.
 #include "platform/canvas.h"
 
 #include <SDL.h>
@@ -12,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/font.h"
@@ -94,6 +100,33 @@ void layout(const Font& f, std::string_view s, double width, std::vector<Line>& 
     }
 }
 
+// One way of drawing a texture: its size on the view, tint, alpha and mirroring.
+struct CopyKey {
+    const Texture* texture;
+    int w, h;
+    Uint32 tint;  // colour in the low 24 bits, alpha above
+    int flip;
+    bool operator==(const CopyKey&) const = default;
+};
+
+struct CopyKeyHash {
+    std::size_t operator()(const CopyKey& k) const {
+        std::size_t h = std::hash<const void*>{}(k.texture);
+        for (std::size_t v : {std::size_t(k.w), std::size_t(k.h), std::size_t(k.tint), std::size_t(k.flip)})
+            h = h * 1000003u ^ v;
+        return h;
+    }
+};
+
+struct PreparedCopy {
+    std::unique_ptr<Texture> texture;  // null while only a candidate
+    std::uint64_t last_frame = 0;
+};
+
+// Prepared copies live this many frames unused, and take at most this many bytes in all.
+constexpr std::uint64_t copy_lifetime = 180;
+constexpr std::size_t copy_budget = 48u << 20;
+
 }  // namespace
 
 struct Canvas::Impl {
@@ -113,6 +146,22 @@ struct Canvas::Impl {
     std::vector<int> indices;
     Texture* batch_texture = nullptr;
     mutable std::vector<Line> lines;
+    double written = 0;  // pixels covered by draws, see pixels_written()
+    bool prepare_copies = false;  // the renderer is SDL's software one
+    std::uint64_t frame = 0;
+    std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
+    std::size_t copy_bytes = 0;
+
+    // Counts the part of a box (in view pixels) that lies on the view.
+    void count(float l, float t, float r, float b) {
+        double w = std::min<double>(r, view_width) - std::max<double>(l, 0);
+        double h = std::min<double>(b, view_height) - std::max<double>(t, 0);
+        if (w > 0 && h > 0) written += w * h;
+    }
+    void count(const SDL_FRect& d) { count(d.x, d.y, d.x + d.w, d.y + d.h); }
+
+    Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
+    void forget_stale_copies();
 
     double off_x() const { return screen_space ? 0 : -view_x; }
     double off_y() const { return screen_space ? 0 : -view_y; }
@@ -133,6 +182,12 @@ struct Canvas::Impl {
     }
     void flush() {
         if (!verts.empty()) {
+            float l = verts[0].position.x, t = verts[0].position.y, rr = l, b = t;
+            for (const SDL_Vertex& v : verts) {
+                l = std::min(l, v.position.x), rr = std::max(rr, v.position.x);
+                t = std::min(t, v.position.y), b = std::max(b, v.position.y);
+            }
+            count(l, t, rr, b);
             if (batch_texture) batch_texture->modulate(255, 255, 255, 255, mode);
             else SDL_SetRenderDrawBlendMode(r, mode);
             SDL_RenderGeometry(r, batch_texture ? batch_texture->sdl : nullptr, verts.data(),
@@ -149,35 +204,82 @@ struct Canvas::Impl {
     }
 
     // Keeps a text that a player could read: a font set, some alpha, some size.
-    void note_text(std::string_view s, double alpha, double xscale, double yscale) {
-        if (record_texts && state.font && alpha_byte(alpha) > 0 && xscale != 0 && yscale != 0)
+    void note_text(std::string_view s, const TextStyle& st) {
+        if (record_texts && st.font && alpha_byte(st.alpha) > 0 && st.xscale != 0 && st.yscale != 0)
             texts.emplace_back(s);
     }
     void make_disc();
-    void draw_text(double x, double y, std::string_view s, double sep, double width,
-                   double xscale, double yscale, double angle, Colour top, Colour bottom,
-                   double alpha);
+    void draw_text(double x, double y, std::string_view s, const TextStyle& st);
 };
 
 void Canvas::Impl::make_disc() {
     constexpr int size = 64;
-    SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, texture_format));
     if (!surf) throw std::runtime_error(std::string("cannot make the disc sprite: ") + SDL_GetError());
     for (int y = 0; y < size; ++y) {
-        auto* row = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch);
         for (int x = 0; x < size; ++x) {
             double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
             double cover = std::clamp(size / 2.0 - d + 0.5, 0.0, 1.0);
-            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255;
-            row[x * 4 + 3] = Uint8(std::lround(cover * 255));
+            row[x] = SDL_MapRGBA(surf->format, 255, 255, 255, Uint8(std::lround(cover * 255)));
         }
     }
     std::vector<SDL_Surface*> frames{surf.get()};
     disc = sprite_from_surfaces(r, "disc", size / 2.0, size / 2.0, MaskKind::precise, frames, textures);
 }
 
+// The prepared copy of t for this way of drawing it, or null when it is not worth one
+// (yet): the first sight only marks a candidate, a sight in a later frame makes the copy.
+Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
+                                int flip) {
+    if (w <= 0 || h <= 0 || w > 4 * view_width || h > 4 * view_height) return nullptr;
+    CopyKey key{t, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
+    auto [it, fresh] = copies.try_emplace(key);
+    PreparedCopy& c = it->second;
+    if (fresh || c.texture || c.last_frame == frame) {
+        c.last_frame = frame;
+        return c.texture.get();
+    }
+    c.last_frame = frame;
+    std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    if (copy_bytes + bytes > copy_budget) return nullptr;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    auto copy = std::make_unique<Texture>();
+    copy->sdl = target;
+    copy->width = w, copy->height = h;
+    copy->opaque = t->opaque && a == 255;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (SDL_SetRenderTarget(r, target) != 0) return nullptr;
+    // Straight into the copy, no blending: what a draw would blend, ready made.
+    t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(t->sdl, SDL_BLENDMODE_NONE);
+    SDL_Rect whole{0, 0, w, h};
+    SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetRenderTarget(r, previous);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    copy_bytes += bytes;
+    c.texture = std::move(copy);
+    return c.texture.get();
+}
+
+void Canvas::Impl::forget_stale_copies() {
+    for (auto it = copies.begin(); it != copies.end();) {
+        bool stale = frame - it->second.last_frame > (it->second.texture ? copy_lifetime : 1);
+        if (!stale) { ++it; continue; }
+        if (it->second.texture) copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        it = copies.erase(it);
+    }
+}
+
 Canvas::Canvas(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
     impl_->r = renderer;
+    SDL_RendererInfo info{};
+    impl_->prepare_copies = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                            std::strcmp(info.name, "software") == 0 &&
+                            (info.flags & SDL_RENDERER_TARGETTEXTURE);
     impl_->verts.reserve(1024);
     impl_->indices.reserve(1536);
     impl_->lines.reserve(16);
@@ -185,7 +287,7 @@ Canvas::Canvas(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
 }
 
 std::unique_ptr<Canvas> Canvas::offscreen() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view_width, view_height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view_width, view_height, 32, texture_format);
     if (!s) throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
@@ -198,6 +300,7 @@ std::unique_ptr<Canvas> Canvas::offscreen() {
 }
 
 Canvas::~Canvas() {
+    impl_->copies.clear();
     impl_->disc.reset();
     impl_->textures.clear();
     if (impl_->surface) {
@@ -213,6 +316,7 @@ SDL_Renderer* Canvas::renderer() const { return impl_->r; }
 void Canvas::begin_frame(Colour clear) {
     impl_->texts.clear();
     if (!impl_->enabled) return;
+    if (++impl_->frame % 30 == 0) impl_->forget_stale_copies();
     impl_->view_x = impl_->view_y = 0;
     impl_->screen_space = false;
     if (!impl_->r) return;
@@ -249,6 +353,8 @@ void Canvas::set_view(double x, double y) { impl_->view_x = x, impl_->view_y = y
 void Canvas::set_screen_space(bool on) { impl_->screen_space = on; }
 void Canvas::set_enabled(bool on) { impl_->enabled = on; }
 bool Canvas::enabled() const { return impl_->enabled; }
+double Canvas::pixels_written() const { return impl_->written; }
+void Canvas::reset_pixels_written() { impl_->written = 0; }
 
 // ---- state ----
 
@@ -279,7 +385,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     Texture* t = s.frames[std::size_t(s.frame_at(frame))].texture;
     Uint8 a = alpha_byte(alpha);
     if (!t || a == 0 || xscale == 0 || yscale == 0) return;
-    t->modulate(Uint8(blend & 255), Uint8((blend >> 8) & 255), Uint8((blend >> 16) & 255), a, impl_->mode);
+    Uint8 cr = Uint8(blend & 255), cg = Uint8((blend >> 8) & 255), cb = Uint8((blend >> 16) & 255);
 
     // Mirroring flips the texture inside the box, so the origin moves to the far side.
     int flip = SDL_FLIP_NONE;
@@ -289,8 +395,35 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     SDL_FPoint centre{float(ox * xscale), float(oy * yscale)};
     SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
                   float(s.width * xscale), float(s.height * yscale)};
-    if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
-    else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
+    if (angle != 0) {
+        // A turned copy fills the box around the turned rectangle.
+        Turn turn(angle);
+        float px = dst.x + centre.x, py = dst.y + centre.y;
+        SDL_FPoint q[4] = {turn.at(px, py, -centre.x, -centre.y), turn.at(px, py, dst.w - centre.x, -centre.y),
+                           turn.at(px, py, dst.w - centre.x, dst.h - centre.y),
+                           turn.at(px, py, -centre.x, dst.h - centre.y)};
+        float l = q[0].x, tp = q[0].y, r = l, b = tp;
+        for (const SDL_FPoint& v : q)
+            l = std::min(l, v.x), r = std::max(r, v.x), tp = std::min(tp, v.y), b = std::max(b, v.y);
+        impl_->count(l, tp, r, b);
+        t->modulate(cr, cg, cb, a, impl_->mode);
+        SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
+        return;
+    }
+    impl_->count(dst);
+    // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
+    int w = int(dst.w), h = int(dst.h);
+    bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
+                 (blend & 0xffffff) == c_white;
+    if (impl_->prepare_copies && !plain)
+        if (Texture* p = impl_->prepared(t, w, h, cr, cg, cb, a, flip)) {
+            p->modulate(255, 255, 255, 255, impl_->mode);
+            SDL_RenderCopyF(impl_->r, p->sdl, nullptr, &dst);
+            return;
+        }
+    t->modulate(cr, cg, cb, a, impl_->mode);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
+    else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, 0, &centre, SDL_RendererFlip(flip));
 }
 
 namespace {
@@ -324,6 +457,7 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
     SDL_Rect src{left, top, w, h};
     SDL_FRect dst{float(std::min(x0, x1)), float(std::min(y0, y1)), float(std::abs(x1 - x0)),
                   float(std::abs(y1 - y0))};
+    impl_->count(dst);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, &src, &dst);
     else SDL_RenderCopyExF(impl_->r, t->sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
@@ -367,6 +501,7 @@ void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
     float w = float(std::abs(x2 - x1)), h = float(std::abs(y2 - y1));
     if (!outline) {
         SDL_FRect box{l, t, w, h};
+        impl_->count(box);
         SDL_RenderFillRectF(impl_->r, &box);
         return;
     }
@@ -451,16 +586,16 @@ void Canvas::circle(double x, double y, double r, bool outline) {
 
 // ---- text ----
 
-void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep, double width,
-                             double xscale, double yscale, double angle, Colour top,
-                             Colour bottom, double alpha) {
-    const Font* f = state.font;
+void Canvas::Impl::draw_text(double x, double y, std::string_view s, const TextStyle& st) {
+    const Font* f = st.font;
+    const double xscale = st.xscale, yscale = st.yscale, angle = st.angle, alpha = st.alpha;
+    const Colour top = st.colour, bottom = st.gradient.value_or(st.colour);
     Uint8 a = alpha_byte(alpha);
     if (!f || !r || a == 0 || xscale == 0 || yscale == 0) return;
-    layout(*f, s, width, lines);
-    double lh = sep < 0 ? f->line_height() : sep;
+    layout(*f, s, st.width, lines);
+    double lh = st.sep < 0 ? f->line_height() : st.sep;
     double block = lh * double(lines.size());
-    double y0 = state.valign == VAlign::top ? 0 : state.valign == VAlign::middle ? -block / 2 : -block;
+    double y0 = st.valign == VAlign::top ? 0 : st.valign == VAlign::middle ? -block / 2 : -block;
     double ox = x + off_x(), oy = y + off_y();
     // Upright, unmirrored, single-colour text is plain copies; the rest is geometry.
     bool plain = angle == 0 && top == bottom && xscale > 0 && yscale > 0;
@@ -469,7 +604,7 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
     SDL_Color cols[4] = {ct, ct, cb, cb};
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& ln = lines[li];
-        double pen = state.halign == HAlign::left ? 0 : state.halign == HAlign::centre ? -ln.width / 2 : -ln.width;
+        double pen = st.halign == HAlign::left ? 0 : st.halign == HAlign::centre ? -ln.width / 2 : -ln.width;
         double ly = y0 + lh * double(li);
         for (std::size_t i = ln.begin; i < ln.end; ++i) {
             const Glyph* g = f->glyph((unsigned char)s[i]);
@@ -501,53 +636,36 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
     flush();
 }
 
-void Canvas::text(double x, double y, std::string_view s) {
+void Canvas::text(double x, double y, std::string_view s, const TextStyle& style) {
+    impl_->note_text(s, style);
+    if (!impl_->enabled) return;
+    impl_->draw_text(x, y, s, style);
+}
+
+void Canvas::text(double x, double y, std::string_view s) { text(x, y, s, text_style()); }
+
+TextStyle Canvas::text_style() const {
     const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, 1, 1);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, -1, -1, 1, 1, 0, st.colour, st.colour, st.alpha);
+    return {.font = st.font, .halign = st.halign, .valign = st.valign, .colour = st.colour,
+            .alpha = st.alpha};
 }
 
-void Canvas::text_ext(double x, double y, std::string_view s, double sep, double width) {
-    const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, 1, 1);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, sep, width, 1, 1, 0, st.colour, st.colour, st.alpha);
-}
-
-void Canvas::text_transformed(double x, double y, std::string_view s, double xscale,
-                              double yscale, double angle) {
-    const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, xscale, yscale);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, -1, -1, xscale, yscale, angle, st.colour, st.colour, st.alpha);
-}
-
-void Canvas::text_general(double x, double y, std::string_view s, double sep, double width,
-                          double xscale, double yscale, double angle, Colour top, Colour bottom,
-                          double alpha) {
-    impl_->note_text(s, alpha, xscale, yscale);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
-}
-
-double Canvas::string_width_ext(std::string_view s, double, double width) const {
-    const Font* f = impl_->state.font;
-    if (!f) return 0;
-    layout(*f, s, width, impl_->lines);
+double Canvas::string_width(std::string_view s, const TextStyle& style) const {
+    if (!style.font) return 0;
+    layout(*style.font, s, style.width, impl_->lines);
     double w = 0;
     for (const Line& ln : impl_->lines) w = std::max(w, ln.width);
-    return w;
+    return w * std::abs(style.xscale);
 }
 
-double Canvas::string_height_ext(std::string_view s, double sep, double width) const {
-    const Font* f = impl_->state.font;
-    if (!f) return 0;
-    layout(*f, s, width, impl_->lines);
-    return (sep < 0 ? f->line_height() : sep) * double(impl_->lines.size());
+double Canvas::string_height(std::string_view s, const TextStyle& style) const {
+    if (!style.font) return 0;
+    layout(*style.font, s, style.width, impl_->lines);
+    double lh = style.sep < 0 ? style.font->line_height() : style.sep;
+    return lh * double(impl_->lines.size()) * std::abs(style.yscale);
 }
 
-double Canvas::string_width(std::string_view s) const { return string_width_ext(s, -1, -1); }
-double Canvas::string_height(std::string_view s) const { return string_height_ext(s, -1, -1); }
+double Canvas::string_width(std::string_view s) const { return string_width(s, text_style()); }
+double Canvas::string_height(std::string_view s) const { return string_height(s, text_style()); }
 
 }  // namespace rt

@@ -13,9 +13,9 @@ Texture::~Texture() {
 }
 
 namespace {
-// True when an RGBA32 surface has no pixel with alpha below 255.
+// True when a 32-bit surface has no pixel with alpha below 255.
 bool every_pixel_opaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(s)) return false;
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_MUSTLOCK(s)) return false;
     const Uint32 amask = s->format->Amask;
     for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
@@ -29,6 +29,17 @@ bool every_pixel_opaque(SDL_Surface* s) {
 
 std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgba,
                                                std::string* error) {
+    // Textures are kept in the one format that window surfaces, GL and the offscreen canvas
+    // share, so that SDL's software blitter takes its fast paths.
+    SurfacePtr converted;
+    if (rgba->format->format != texture_format) {
+        converted.reset(SDL_ConvertSurfaceFormat(rgba, texture_format, 0));
+        if (!converted) {
+            if (error) *error = SDL_GetError();
+            return nullptr;
+        }
+        rgba = converted.get();
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, rgba);
     if (!t) {
         if (error) *error = SDL_GetError();
@@ -59,7 +70,8 @@ SurfacePtr load_rgba(const std::filesystem::path& file) {
     SurfacePtr raw(IMG_Load(file.string().c_str()));
     if (!raw)
         throw AssetError("cannot decode image " + file.string() + ": " + IMG_GetError());
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (raw->format->format == texture_format) return raw;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), texture_format, 0));
     if (!rgba)
         throw AssetError("cannot convert image " + file.string() + ": " + SDL_GetError());
     return rgba;
@@ -71,9 +83,12 @@ std::vector<std::uint8_t> alpha_of(SDL_Surface* s) {
     std::vector<std::uint8_t> a(std::size_t(s->w) * std::size_t(s->h));
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const auto* base = static_cast<const std::uint8_t*>(s->pixels);
+    const Uint32 amask = s->format->Amask;
+    const int ashift = s->format->Ashift;
     for (int y = 0; y < s->h; ++y) {
-        const std::uint8_t* row = base + std::size_t(y) * std::size_t(s->pitch);
-        for (int x = 0; x < s->w; ++x) a[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = row[x * 4 + 3];
+        const auto* row = reinterpret_cast<const Uint32*>(base + std::size_t(y) * std::size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            a[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = Uint8((row[x] & amask) >> ashift);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return a;

@@ -14,6 +14,9 @@
 
 namespace rt {
 
+/// The pixel format of every texture and of the offscreen canvas (32-bit, straight alpha).
+inline constexpr Uint32 texture_format = SDL_PIXELFORMAT_ARGB8888;
+
 /// One SDL texture (a sprite frame or a font atlas) and the modulation it last received.
 struct Texture {
     SDL_Texture* sdl = nullptr;
@@ -44,7 +47,7 @@ struct Texture {
         }
     }
 
-    /// A texture holding a copy of an RGBA32 surface; null (with SDL's message in error)
+    /// A texture holding a copy of a 32-bit surface with alpha (converted to texture_format); null (with SDL's message in error)
     /// when the renderer cannot make one.
     static std::unique_ptr<Texture> from_surface(SDL_Renderer* r, SDL_Surface* rgba,
                                                  std::string* error = nullptr);
@@ -75,11 +78,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-/// Reads a PNG (or any image SDL_image decodes) as an RGBA32 surface; throws AssetError
+/// Reads a PNG (or any image SDL_image decodes) as a surface in texture_format; throws AssetError
 /// naming the file when it is missing or cannot be decoded.
 SurfacePtr load_rgba(const std::filesystem::path& file);
 
-/// Builds a sprite from same-sized RGBA32 surfaces, one a frame: alpha masks always (they
+/// Builds a sprite from same-sized 32-bit surfaces with alpha, one a frame: alpha masks always (they
 /// serve collisions and font trimming), textures only when the renderer is not null.
 /// Throws AssetError when a frame's size differs from the first (naming it by `labels`).
 std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,

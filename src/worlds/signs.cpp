@@ -69,11 +69,12 @@ void Sign::draw() {
     const SignLook& l = sign_look(world_);
     draw_self();
     auto& c = canvas();
-    c.set_font(l.font ? game().assets().find_font(l.font) : global.fontalt2);
-    c.set_colour(l.colour);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    c.text_ext(x + l.text_dx, y + l.text_dy, tekst, line_sep, l.wrap);
+    c.text(x + l.text_dx, y + l.text_dy, tekst,
+           {.font = l.font ? game().assets().find_font(l.font) : global.fontalt2,
+            .halign = rt::HAlign::centre,
+            .colour = l.colour,
+            .width = l.wrap,
+            .sep = line_sep});
 }
 
 void Sign::describe(rt::Fields& f) {

@@ -14,12 +14,11 @@
 
 namespace {
 
-// Kinds not built yet: the Laboratory, Road and City bosses, the HUD buttons and the mosquito
-// gas.
+// Kinds not built yet: the Laboratory, Road and City bosses and the mosquito gas.
 const std::set<std::string> not_yet = {
     "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
     "jeepobj", "balonobj", "czolgobj", "krabobj",
-    "aktywum", "menuobj", "umobj", "umobj2", "tarczaumobj", "gazobj3",
+    "gazobj3",
 };
 
 std::vector<std::string> named_types() {

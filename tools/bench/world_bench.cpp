@@ -1,6 +1,10 @@
-// One whole step of a City level, logic and an offscreen frame, with the zombie walking at
-// momentum 13: the far layer, the sign, the scenery strips and whatever the spawner brings.
+// One whole step of the busiest level of each world, logic and an offscreen software frame,
+// with the zombie walking at momentum 13: the far layer, the scenery strips and whatever the
+// spawner brings. Counters: ms_per_frame, and overdraw, the pixels written per frame over
+// the view's pixels (1 would be every pixel painted once).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "core/zombie.h"
 #include "game_types.h"
@@ -11,10 +15,10 @@
 namespace {
 
 // pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels).
-void city_walk(benchmark::State& state, bool pixels) {
+void walk_level(benchmark::State& state, const char* room, bool pixels) {
     testing_support::TempDir dir;
     auto game = testing_support::make_shambler(dir.path(), pixels);
-    game->start_room("poziom19");
+    game->start_room(room);
     const auto& zombie_type = game->types().get("zombieobj");
     auto walk = [&] {
         if (auto* z = static_cast<shambler::zombieobj*>(game->room().first(zombie_type)))
@@ -25,15 +29,33 @@ void city_walk(benchmark::State& state, bool pixels) {
         walk();
         game->step();
     }
+    rt::Canvas& canvas = *game->canvas();
+    canvas.reset_pixels_written();
+    double seconds = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         walk();
         game->step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    double n = double(state.iterations());
+    state.counters["ms_per_frame"] = seconds / n * 1e3;
+    if (pixels)
+        state.counters["overdraw"] =
+            canvas.pixels_written() / n / double(rt::view_width * rt::view_height);
     state.counters["instances"] = double(game->room().live().size());
 }
-void BM_CityLevelStepWalking(benchmark::State& state) { city_walk(state, true); }
-void BM_CityLevelStepWalkingNoPixels(benchmark::State& state) { city_walk(state, false); }
-BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMicrosecond);
+
+// The last level of each world, where the spawner brings the most.
+void BM_SewersLevelStepWalking(benchmark::State& s) { walk_level(s, "poziom6", true); }
+void BM_LabLevelStepWalking(benchmark::State& s) { walk_level(s, "poziom12", true); }
+void BM_RoadLevelStepWalking(benchmark::State& s) { walk_level(s, "poziom18", true); }
+void BM_CityLevelStepWalking(benchmark::State& s) { walk_level(s, "poziom24", true); }
+void BM_CityLevelStepWalkingNoPixels(benchmark::State& s) { walk_level(s, "poziom24", false); }
+BENCHMARK(BM_SewersLevelStepWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabLevelStepWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoadLevelStepWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalkingNoPixels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

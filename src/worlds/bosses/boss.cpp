@@ -133,7 +133,13 @@ void Boss::pasekbossa() {
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::left);
     c.set_valign(rt::VAlign::top);
-    c.text_general(x, y, number_text(lifen), -1, -1, 0.5, 0.5, 0, 65280, 65280, 0.9);
+    {
+        rt::TextStyle st = c.text_style();
+        st.xscale = st.yscale = 0.5;
+        st.colour = 65280;
+        st.alpha = 0.9;
+        c.text(x, y, number_text(lifen), st);
+    }
 }
 
 void Boss::draw() {
