@@ -17,7 +17,7 @@ namespace {
 // Kinds not built yet: the Laboratory, Road and City bosses and the mosquito gas.
 const std::set<std::string> not_yet = {
     "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
-    "jeepobj", "balonobj", "czolgobj", "krabobj",
+    "jeepobj", "balonobj", "czolgobj",
     "gazobj3",
 };
 
