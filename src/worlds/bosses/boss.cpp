@@ -107,20 +107,27 @@ void Boss::death_test() {
     destroy();
 }
 
-void Boss::step() {
-    if (paused()) return;
-    extras();
-    if (global.life > 0 && flight_flag == 0) {
-        attack();
-        if (pozycjastartowa == 0) enter();
-        else zmianalinii(*this, row().lanes, hop);
-        depth = -y - row().depth_offset;
-        spit_test();
-    }
+void Boss::act() {
+    if (global.life <= 0 || flight_flag != 0) return;
+    attack();
+    if (pozycjastartowa == 0) enter();
+    else zmianalinii(*this, row().lanes, hop);
+    depth = -y - row().depth_offset;
+    spit_test();
+}
+
+void Boss::settle() {
     check_flight();
     if (flight_flag == 1) flee();
     size_pulse();
     death_test();
+}
+
+void Boss::step() {
+    if (paused()) return;
+    extras();
+    act();
+    settle();
 }
 
 void Boss::pasekbossa() {

@@ -87,13 +87,16 @@ protected:
     virtual void on_removed() {}
     virtual void draw_body() { draw_self(); }
 
+    /// While the zombie lives and the boss stays: attack, entry or hop, depth, spit test.
+    void act();
+    /// The flight flag, the flight, the size pulse and the death test.
+    void settle();
     /// The spit test: a white flash, every spit gone, the damage popup, the hit points, the
     /// splash and, in the Sewers, a gene.
-    void spit_test();
+    virtual void spit_test();
     /// Sets the flight flag once the zombie is dead or reviving.
     void check_flight();
     void size_pulse();
-    /// The death: genes, the count, its explosion, removal; once.
     void death_test();
     /// Leaves play once, taking 4 from the count; false when already gone.
     bool leave_play();

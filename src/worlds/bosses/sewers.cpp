@@ -59,12 +59,44 @@ void krabobj::create() {
     sprite_index = &spr("krabspr");
     image_speed = 0.25;
     wyskakuje = 0;
+    // The splash of the leap out of the canal.
+    static const rt::ParticleType splash{.size = {0.1, 0.3, 0.01},
+                                         .xscale = 0.4,
+                                         .yscale = 0.4,
+                                         .colour = rt::ParticleColour::one(rt::make_colour(95, 96, 24)),
+                                         .alpha = rt::ParticleAlpha::two(1, 0.8),
+                                         .blend = rt::Blend::add,
+                                         .speed = {6, 9},
+                                         .direction = {30, 150},
+                                         .gravity = 0.2,
+                                         .gravity_direction = 270,
+                                         .relative = true,
+                                         .life_min = 60,
+                                         .life_max = 90};
+    owned.system(*this, -1900).burst(splash, x, y, 95);
 }
 
 const BossRow& krabobj::row() const { return crab_boss; }
 
 void krabobj::step() {
-    Boss::step();
+    if (wyskakuje == 0) {
+        if (y > 50) y -= 10;
+        if (y > 50) return;  // out of reach while it rises
+        wyskakuje = 1;
+    }
+    if (!paused()) act();
+    settle();
+}
+
+void krabobj::enter() {
+    if (y != 370) {
+        if (image_xscale < 1) image_xscale = image_yscale = image_xscale + 0.03;
+        y += 10;
+    }
+    if (y == 370) {
+        image_xscale = image_yscale = 1;
+        pozycjastartowa = 1;
+    }
 }
 
 void krabobj::describe(rt::Fields& f) {
@@ -76,6 +108,7 @@ void register_bosses(rt::TypeRegistry& t) {
     t.add_abstract<Boss>("Boss");
     t.add<nietoperbossobj, Boss>("nietoperbossobj");
     t.add<szczurbossobj, Boss>("szczurbossobj");
+    t.add<krabobj, Boss>("krabobj");
 }
 
 }  // namespace shambler

@@ -23,9 +23,15 @@ struct szczurbossobj : Boss {
 struct krabobj : Boss {
     double wyskakuje = 0;
     void create() override;
+    /// The rise out of the canal, paused or not, before anything else; then the boss step,
+    /// its flight and pulse running also while paused.
     void step() override;
     const BossRow& row() const override;
     void describe(rt::Fields& f) override;
+
+protected:
+    /// The drop onto the middle lane, growing as it comes.
+    void enter() override;
 };
 
 }  // namespace shambler
