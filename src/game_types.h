@@ -7,7 +7,7 @@
 namespace shambler {
 
 /// The first room of the game.
-inline constexpr const char* launch_room = "poziom1";
+inline constexpr const char* launch_room = "glowny";
 
 /// A game with the state record, every object type and every room registered.
 std::unique_ptr<rt::Game> make_game(rt::GameOptions options);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/depths.h"
 #include "platform/font.h"
 
 namespace shambler {
@@ -56,11 +57,14 @@ std::string Popup::text() const {
 
 void Popup::draw() {
     auto& c = canvas();
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    rt::Colour col = colour();
-    c.text_general(x, y, text(), -1, -1, rozm1, rozm2, text_angle(), col, col, image_alpha);
+    c.text(x, y, text(),
+           {.font = global.fontalt1,
+            .halign = rt::HAlign::centre,
+            .colour = colour(),
+            .alpha = image_alpha,
+            .xscale = rozm1,
+            .yscale = rozm2,
+            .angle = text_angle()});
 }
 
 void Popup::describe(rt::Fields& f) {
@@ -90,7 +94,7 @@ void punktacja2::create() {
 
 void punktacja3::create() {
     motion_set(90, 3);
-    depth = -10002;
+    depth = depths::popup;
     image_alpha = 1;
 }
 
@@ -130,7 +134,7 @@ std::string punktacja4::text() const { return Popup::text(); }
 
 void punktacja5::create() {
     motion_set(270, 1);
-    depth = -10002;
+    depth = depths::popup;
     image_alpha = 1;
     rozm1 = rozm2 = 0.9;
 }
@@ -153,7 +157,7 @@ void zaslonaobjw::create() {
     image_index = 0;
     image_speed = 0;
     image_xscale = image_yscale = 4;
-    depth = -1000000;
+    depth = depths::top;
 }
 
 void zaslonaobjw::step() {
@@ -171,8 +175,9 @@ void zaslonaobjr::create() {
 void punktacjaster::create() {
     depth = 0;
     global.pause = 0;
-    global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
-    global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
+    // Built once for the run: every later room keeps drawing with the same fonts.
+    if (!global.fonts_made[0]) global.fonts_made[0] = rt::Font::from_sprite(spr("fontalt1spr"));
+    if (!global.fonts_made[1]) global.fonts_made[1] = rt::Font::from_sprite(spr("fontalt2spr"));
     global.fontalt1 = global.fonts_made[0].get();
     global.fontalt2 = global.fonts_made[1].get();
 }

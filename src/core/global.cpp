@@ -63,6 +63,7 @@ void Global::describe(rt::Fields& f) {
     f("barw3", barw3);
     f("barw4", barw4);
     f("colort1", colort1);
+    f("tutlicz", tutlicz);
     f("colort2", colort2);
     f("przes1", przes1);
     f("przes2", przes2);

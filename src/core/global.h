@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/font.h"
 #include "platform/game.h"
 #include "platform/skeleton.h"
@@ -51,7 +52,9 @@ struct Global : rt::GameState {
     std::array<double, 25> uk{};  // uk[1] .. uk[24]
     double mus = 1, sfx = 1;
     double barw1 = 0, barw2 = 0, barw3 = 0, barw4 = 0;
-    double colort1 = 0, colort2 = 0;
+    double colort1 = rt::make_colour(0, 54, 100), colort2 = rt::make_colour(42, 0, 100);
+    double tutlicz = 0;       // the tutorial page shown, 0 to 11
+    rt::Emitter menu_music;   // the run's one menu-music emitter, kept across rooms
     double przes1 = 10, przes2 = -50, przes3 = -20, przes4 = -20;  // skill-card text offsets
 
     // The two sprite fonts, made by punktacjaster

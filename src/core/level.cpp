@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/save_files.h"
 #include "platform/ini_file.h"
@@ -16,14 +17,22 @@ namespace shambler {
 namespace {
 using Part = ControllerTraits::Part;
 
-const ControllerTraits sewers{-100000, 585, "infoobj1", 750, 150, false,
-                              {Part::menu_music, Part::gains, Part::ambience, Part::music, Part::goal}};
-const ControllerTraits laboratory{-100000, 560, "infoobj2", 779, 128, false,
-                                  {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
-const ControllerTraits road{-1000000, 560, "infoobj1", 750, 170, false,
-                            {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
-const ControllerTraits city{-100000, 560, "infoobj1", 750, 130, true,
-                            {Part::gains, Part::ambience, Part::menu_music, Part::music, Part::goal}};
+const ControllerTraits sewers{
+    .depth = depths::controller, .threshold = 585,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 150, .city_ambience = false,
+    .order = {Part::menu_music, Part::gains, Part::ambience, Part::music, Part::goal}};
+const ControllerTraits laboratory{
+    .depth = depths::controller, .threshold = 560,
+    .sign = "infoobj2", .sign_x = 779, .sign_y = 128, .city_ambience = false,
+    .order = {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
+const ControllerTraits road{
+    .depth = depths::top, .threshold = 560,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 170, .city_ambience = false,
+    .order = {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
+const ControllerTraits city{
+    .depth = depths::controller, .threshold = 560,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 130, .city_ambience = true,
+    .order = {Part::gains, Part::ambience, Part::menu_music, Part::music, Part::goal}};
 
 const char* const stop_list[] = {"podziemiasnd", "step1snd",     "step2snd",       "wybuchso",
                                  "electricsnd",  "electricsnd2", "strzalysnd",     "schocksnd",
@@ -135,26 +144,30 @@ void LevelController::draw() {
     c.sprite_part(bar, 0, 0, 0, 590, 123, 75, -2, 1.4, 1, tint, 1);
     // A fill never wider than the bar, never negative (brains can be set below 0).
     int fill = int(std::clamp(goal_progress(), 0.0, 590.0));
-    if (fill > 0) c.sprite_part(bar, 0, 0, 0, fill, 123, 75, -2, 1.4, 1, 65280, 1);
+    if (fill > 0) c.sprite_part(bar, 0, 0, 0, fill, 123, 75, -2, 1.4, 1, rt::c_lime, 1);
     c.sprite(spr("brainz"), 0, 60, 44);
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::left);
-    c.set_valign(rt::VAlign::top);
-    c.text_general(120, 32, brains_text(global.pieniadze), 50, 600, 0.8, 0.8, 0, 65280, 0, 1);
-    c.text_general(540, 32, production_counter_text(global.produkcja), 50, 600, 0.8, 0.8, 0,
-                   16776960, 8388608, 1);
+    // The counters fade to black (brains, health) or navy (production) down each line.
+    const rt::TextStyle counter{.font = global.fontalt1, .colour = rt::c_lime,
+                                .gradient = rt::c_black, .xscale = 0.8, .yscale = 0.8,
+                                .width = 600, .sep = 50};
+    c.text(120, 32, brains_text(global.pieniadze), counter);
+    rt::TextStyle production = counter;
+    production.colour = rt::c_aqua;
+    production.gradient = rt::c_navy;
+    c.text(540, 32, production_counter_text(global.produkcja), production);
     c.sprite(bar, 0, 480, 510, 1, 1, 0, tint, 1);
     int health = int(std::max(0.0, global.life * global.stalaz));
     if (health > 0) c.sprite_part(spr("zycie"), 0, 0, 0, health, 57, 250, 480);
-    c.set_halign(rt::HAlign::centre);
-    c.text_general(490, 470, number_text(global.life), 50, 100, 1, 1, 0, 255, 0, 1);
+    c.text(490, 470, number_text(global.life),
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = rt::c_red,
+            .gradient = rt::c_black, .width = 100, .sep = 50});
 }
 
 // ---- the level end panel ----
 
 void endlevel::create() {
     sprite_index = &spr("endlevelspr");
-    depth = -9999;
+    depth = depths::panel;
     image_xscale = image_yscale = 0.5;
     global.pause = 1;
     rozm1 = 0.5;
@@ -188,10 +201,15 @@ void endlevel::step() {
 void endlevel::draw() {
     draw_self();
     auto& c = canvas();
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    c.text_general(x, y - 50, "Level Cleared", 50, 100, 2 * rozm1, 2 * rozm1, 0, 65535, 32768, 1);
+    c.text(x, y - 50, "Level Cleared",
+           {.font = global.fontalt1,
+            .halign = rt::HAlign::centre,
+            .colour = rt::c_yellow,
+            .gradient = rt::c_green,
+            .xscale = 2 * rozm1,
+            .yscale = 2 * rozm1,
+            .width = 100,
+            .sep = 50});
 }
 
 void endlevel::describe(rt::Fields& f) {

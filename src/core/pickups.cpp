@@ -2,20 +2,18 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
+#include "worlds/contact.h"
 
 namespace shambler {
-
-bool kolizjalinii(const rt::Instance& a, const rt::Instance& b, double window) {
-    return a.bbox().overlaps(b.bbox()) && std::fabs(a.depth - b.depth) <= window;
-}
 
 // ---- checkpoint timer ----
 
 void zapisstanu::create() {
-    depth = -1000000;
+    depth = depths::top;
     global.nazwpok = game().room_name();
     global.zapis = 0;
     restart_count();
@@ -37,7 +35,7 @@ void zapisstanu::step() {
 
 void zapisstanu::draw_screen() {
     auto& c = canvas();
-    c.sprite(spr("spr_healthc"), subimh, 900, 500, 0.7, 0.7, 0, 65280, 1);
+    c.sprite(spr("spr_healthc"), subimh, 900, 500, 0.7, 0.7, 0, rt::c_lime, 1);
     c.sprite(spr("savespr"), 0, 900, 500, 0.6, 0.6, 1);
 }
 

@@ -6,9 +6,6 @@
 
 namespace shambler {
 
-/// True when two objects meet in one lane: boxes overlap and depths lie within `window`.
-bool kolizjalinii(const rt::Instance& a, const rt::Instance& b, double window = 10);
-
 /// The checkpoint timer: 30 unpaused seconds, then a token comes once the lane is clear.
 struct zapisstanu : Obj {
     double setne = 0, sekundy = 0, subimh = 0;

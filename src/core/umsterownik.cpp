@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
 #include "platform/storage.h"
@@ -30,7 +31,7 @@ double production_base(double level) {
 void umsterownik::create() {
     prod.fill(0);
     wczytaniestanu(game());
-    depth = -9997;
+    depth = depths::state;
     colkol = 0;
     colswitch.fill(0);
     liczswcol.fill(0);
@@ -54,19 +55,20 @@ double umsterownik::production_sum() const {
 }
 
 void umsterownik::step() {
-    if (!game().storage().exists(trevalo_sav)) {
+    if (zapis_zniknal(game())) {
         domyslnyzapis(game());
         global.life = max_hp(global);
     }
-    if (paused()) pulsbarw();
+    if (paused()) pulsbarw(global, colkol, colswitch, liczswcol);
     zwalnianiepauzy();
     follow_panels();
     compute_production();
 }
 
-void umsterownik::pulsbarw() {
+void pulsbarw(Global& g, double& colkol, std::array<double, 4>& colswitch,
+              std::array<double, 4>& liczswcol) {
     colkol += 1;
-    double* colours[4] = {&global.barw1, &global.barw2, &global.barw3, &global.barw4};
+    double* colours[4] = {&g.barw1, &g.barw2, &g.barw3, &g.barw4};
     for (std::size_t k = 0; k < 4; ++k) {
         if (colkol < 20.0 * double(k + 1)) continue;
         double& c = *colours[k];

@@ -9,6 +9,11 @@
 
 namespace shambler {
 
+/// The colour pulse of the four menu rows while paused (`pulsbarw`), on a caller's counters:
+/// colkol counts the paused steps, and row k joins once it reaches 20 (k + 1).
+void pulsbarw(Global& g, double& colkol, std::array<double, 4>& colswitch,
+              std::array<double, 4>& liczswcol);
+
 /// The base production f(L) of a PRODUCTION level L.
 double production_base(double level);
 
@@ -30,7 +35,6 @@ struct umsterownik : Obj {
     void compute_production();
 
 private:
-    void pulsbarw();
     void zwalnianiepauzy();
     void follow_panels();
 };

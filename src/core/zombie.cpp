@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/umsterownik.h"
 #include "platform/font.h"
@@ -26,6 +27,8 @@ void zombieobj::create() {
     x = 150;
     y = 290;
     depth = -50;
+    // Its body box, which bullets and beams strike; the skeleton is drawn, never this.
+    mask_index = game().assets().find_sprite("zombiecialospr");
     global.boost = global.wybuchum = global.regenerum = global.tarczaum = 0;
     global.kliknietyz = 0;
 
@@ -45,7 +48,7 @@ void zombieobj::create() {
                   .size = {1, 4, 0.05, 0},
                   .xscale = 0.2,
                   .yscale = 0.2,
-                  .colour = rt::ParticleColour::one(65280),
+                  .colour = rt::ParticleColour::one(rt::c_lime),
                   .alpha = rt::ParticleAlpha::three(1, 0.8, 0),
                   .speed = {5, 12, 0, 0},
                   .direction = {180, 180, 0, 10},
@@ -88,15 +91,15 @@ double zombieobj::production_sum() const {
 }
 
 void zombieobj::heal_popup(double amount) {
-    auto* p = spawn<punktacja6>(choose(400, 450, 500, 550, 600), 420, -10002);
+    auto* p = spawn<punktacja6>(choose(400, 450, 500, 550, 600), 420, depths::popup);
     p->value = amount;
-    p->col1 = 32768;
+    p->col1 = rt::c_green;
     p->set_direction(270);
     p->rozm1 = p->rozm2 = 0.8;
 }
 
 void zombieobj::drain_popup(double amount) {
-    spawn<punktacja4>(480, 500, -10002)->value = amount;
+    spawn<punktacja4>(480, 500, depths::popup)->value = amount;
 }
 
 void zombieobj::count_drain(double amount) {
@@ -445,10 +448,13 @@ void zombieobj::draw() {
     if (brzycia == 0 && !paused() && infoload == 1) {
         c.sprite(spr("strz1spr"), 0, 700 + 2 * strzlicz1, 140, 3 - strzlicz1 / 50, 2, 0,
                  rt::c_white, 0.7);
-        c.set_font(global.fontalt1);
-        c.set_halign(rt::HAlign::centre);
-        c.set_valign(rt::VAlign::top);
-        c.text_general(700, 110, "Possible Load", -1, -1, 0.7, 0.7, 0, 65535, 65280, 1);
+        c.text(700, 110, "Possible Load",
+               {.font = global.fontalt1,
+                .halign = rt::HAlign::centre,
+                .colour = rt::c_yellow,
+                .gradient = rt::c_lime,
+                .xscale = 0.7,
+                .yscale = 0.7});
     }
 }
 
@@ -535,12 +541,12 @@ void kolizjaobj::step() {
 // ---- the death spill ----
 
 void partsysobj::create() {
-    depth = -1000000;
+    depth = depths::top;
     spill_ = {.sprite = game().assets().find_sprite("czastkaspr"),
               .size = {2, 4, 0.01, 0.1},
               .xscale = 0.3,
               .yscale = 0.3,
-              .colour = rt::ParticleColour::one(65280),
+              .colour = rt::ParticleColour::one(rt::c_lime),
               .speed = {1, 2, 0, 1},
               .direction = {0, 359, 0, 1},
               .gravity = 0.09,

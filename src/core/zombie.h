@@ -1,5 +1,6 @@
 // The player's zombie: its tap economy, momentum, health, death and revival, lanes,
-// statuses, ability timers, sounds, skeleton and drawing; its feet box; and the spill of
+// statuses, ability timers, sounds, skeleton and drawing; its body box (its collision mask,
+// struck by bullets and beams) and its feet box; and the spill of
 // green particles over the brains counter when it dies.
 #pragma once
 #include <memory>

@@ -204,14 +204,12 @@ struct Canvas::Impl {
     }
 
     // Keeps a text that a player could read: a font set, some alpha, some size.
-    void note_text(std::string_view s, double alpha, double xscale, double yscale) {
-        if (record_texts && state.font && alpha_byte(alpha) > 0 && xscale != 0 && yscale != 0)
+    void note_text(std::string_view s, const TextStyle& st) {
+        if (record_texts && st.font && alpha_byte(st.alpha) > 0 && st.xscale != 0 && st.yscale != 0)
             texts.emplace_back(s);
     }
     void make_disc();
-    void draw_text(double x, double y, std::string_view s, double sep, double width,
-                   double xscale, double yscale, double angle, Colour top, Colour bottom,
-                   double alpha);
+    void draw_text(double x, double y, std::string_view s, const TextStyle& st);
 };
 
 void Canvas::Impl::make_disc() {
@@ -588,16 +586,16 @@ void Canvas::circle(double x, double y, double r, bool outline) {
 
 // ---- text ----
 
-void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep, double width,
-                             double xscale, double yscale, double angle, Colour top,
-                             Colour bottom, double alpha) {
-    const Font* f = state.font;
+void Canvas::Impl::draw_text(double x, double y, std::string_view s, const TextStyle& st) {
+    const Font* f = st.font;
+    const double xscale = st.xscale, yscale = st.yscale, angle = st.angle, alpha = st.alpha;
+    const Colour top = st.colour, bottom = st.gradient.value_or(st.colour);
     Uint8 a = alpha_byte(alpha);
     if (!f || !r || a == 0 || xscale == 0 || yscale == 0) return;
-    layout(*f, s, width, lines);
-    double lh = sep < 0 ? f->line_height() : sep;
+    layout(*f, s, st.width, lines);
+    double lh = st.sep < 0 ? f->line_height() : st.sep;
     double block = lh * double(lines.size());
-    double y0 = state.valign == VAlign::top ? 0 : state.valign == VAlign::middle ? -block / 2 : -block;
+    double y0 = st.valign == VAlign::top ? 0 : st.valign == VAlign::middle ? -block / 2 : -block;
     double ox = x + off_x(), oy = y + off_y();
     // Upright, unmirrored, single-colour text is plain copies; the rest is geometry.
     bool plain = angle == 0 && top == bottom && xscale > 0 && yscale > 0;
@@ -606,7 +604,7 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
     SDL_Color cols[4] = {ct, ct, cb, cb};
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& ln = lines[li];
-        double pen = state.halign == HAlign::left ? 0 : state.halign == HAlign::centre ? -ln.width / 2 : -ln.width;
+        double pen = st.halign == HAlign::left ? 0 : st.halign == HAlign::centre ? -ln.width / 2 : -ln.width;
         double ly = y0 + lh * double(li);
         for (std::size_t i = ln.begin; i < ln.end; ++i) {
             const Glyph* g = f->glyph((unsigned char)s[i]);
@@ -638,53 +636,36 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, double sep,
     flush();
 }
 
-void Canvas::text(double x, double y, std::string_view s) {
+void Canvas::text(double x, double y, std::string_view s, const TextStyle& style) {
+    impl_->note_text(s, style);
+    if (!impl_->enabled) return;
+    impl_->draw_text(x, y, s, style);
+}
+
+void Canvas::text(double x, double y, std::string_view s) { text(x, y, s, text_style()); }
+
+TextStyle Canvas::text_style() const {
     const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, 1, 1);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, -1, -1, 1, 1, 0, st.colour, st.colour, st.alpha);
+    return {.font = st.font, .halign = st.halign, .valign = st.valign, .colour = st.colour,
+            .alpha = st.alpha};
 }
 
-void Canvas::text_ext(double x, double y, std::string_view s, double sep, double width) {
-    const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, 1, 1);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, sep, width, 1, 1, 0, st.colour, st.colour, st.alpha);
-}
-
-void Canvas::text_transformed(double x, double y, std::string_view s, double xscale,
-                              double yscale, double angle) {
-    const DrawState& st = impl_->state;
-    impl_->note_text(s, st.alpha, xscale, yscale);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, -1, -1, xscale, yscale, angle, st.colour, st.colour, st.alpha);
-}
-
-void Canvas::text_general(double x, double y, std::string_view s, double sep, double width,
-                          double xscale, double yscale, double angle, Colour top, Colour bottom,
-                          double alpha) {
-    impl_->note_text(s, alpha, xscale, yscale);
-    if (!impl_->enabled) return;
-    impl_->draw_text(x, y, s, sep, width, xscale, yscale, angle, top, bottom, alpha);
-}
-
-double Canvas::string_width_ext(std::string_view s, double, double width) const {
-    const Font* f = impl_->state.font;
-    if (!f) return 0;
-    layout(*f, s, width, impl_->lines);
+double Canvas::string_width(std::string_view s, const TextStyle& style) const {
+    if (!style.font) return 0;
+    layout(*style.font, s, style.width, impl_->lines);
     double w = 0;
     for (const Line& ln : impl_->lines) w = std::max(w, ln.width);
-    return w;
+    return w * std::abs(style.xscale);
 }
 
-double Canvas::string_height_ext(std::string_view s, double sep, double width) const {
-    const Font* f = impl_->state.font;
-    if (!f) return 0;
-    layout(*f, s, width, impl_->lines);
-    return (sep < 0 ? f->line_height() : sep) * double(impl_->lines.size());
+double Canvas::string_height(std::string_view s, const TextStyle& style) const {
+    if (!style.font) return 0;
+    layout(*style.font, s, style.width, impl_->lines);
+    double lh = style.sep < 0 ? style.font->line_height() : style.sep;
+    return lh * double(impl_->lines.size()) * std::abs(style.yscale);
 }
 
-double Canvas::string_width(std::string_view s) const { return string_width_ext(s, -1, -1); }
-double Canvas::string_height(std::string_view s) const { return string_height_ext(s, -1, -1); }
+double Canvas::string_width(std::string_view s) const { return string_width(s, text_style()); }
+double Canvas::string_height(std::string_view s) const { return string_height(s, text_style()); }
 
 }  // namespace rt

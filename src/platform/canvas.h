@@ -4,6 +4,7 @@
 // between draws until someone changes it.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,23 @@ struct DrawState {
     const Font* font = nullptr;
     HAlign halign = HAlign::left;
     VAlign valign = VAlign::top;
+};
+
+/// Everything about how a text is drawn, set by name where it is drawn:
+///     c.text(x, y, "Level Cleared", {.font = f, .halign = HAlign::centre, .colour = c_yellow,
+///                                    .gradient = c_green, .xscale = 2, .yscale = 2});
+/// Unset fields keep the plain defaults below, not the game-wide drawing state.
+struct TextStyle {
+    const Font* font = nullptr;       // none: the text draws nothing and measures 0
+    HAlign halign = HAlign::left;     // per line
+    VAlign valign = VAlign::top;      // of the whole block
+    Colour colour = c_white;          // the top of each line when there is a gradient
+    std::optional<Colour> gradient;   // the bottom of each line: a top-to-bottom gradient
+    double alpha = 1;
+    double xscale = 1, yscale = 1;    // negative mirrors
+    double angle = 0;                 // degrees counter-clockwise, the block about (x, y)
+    double width = -1;                // above 0: wrap at spaces to this width (unscaled)
+    double sep = -1;                  // distance of lines; -1: the font's own line height
 };
 
 class Canvas {
@@ -98,27 +116,22 @@ public:
     void line(double x1, double y1, double x2, double y2, double width = 1);
     void circle(double x, double y, double r, bool outline = false);
 
-    // Text in the current font, alignment, colour and alpha. '\n' breaks a line; a width
-    // above 0 wraps at spaces; a separation of -1 means the font's own line height.
-    // Alignment applies per line; the angle turns the whole block about (x, y).
-    // With no font set, text draws nothing and measures 0.
+    // Text. '\n' breaks a line; alignment applies per line; see TextStyle.
+    /// Draws a text as the style says.
+    void text(double x, double y, std::string_view s, const TextStyle& style);
+    /// Draws a text in the game-wide font, alignment, colour and alpha.
     void text(double x, double y, std::string_view s);
-    void text_ext(double x, double y, std::string_view s, double sep, double width);
-    void text_transformed(double x, double y, std::string_view s, double xscale, double yscale,
-                          double angle);
-    /// The full form: wrap, scale, angle and a top-to-bottom gradient from top to bottom colour.
-    void text_general(double x, double y, std::string_view s, double sep, double width,
-                      double xscale, double yscale, double angle, Colour top, Colour bottom,
-                      double alpha);
+    /// The game-wide text state as a style, to draw or measure with a change or two.
+    TextStyle text_style() const;
+    /// The size of a text as the style lays it out: the widest line and the lines' total
+    /// height, times the scales (the angle aside). 0 with no font.
+    double string_width(std::string_view s, const TextStyle& style) const;
+    double string_height(std::string_view s, const TextStyle& style) const;
+    /// The same in the game-wide state.
     double string_width(std::string_view s) const;
     double string_height(std::string_view s) const;
 
     // Additions
-    /// The size of a text as text_ext lays it out: wrapped at width when above 0, lines
-    /// sep apart (-1: the font's own line height). 0 with no font set.
-    double string_width_ext(std::string_view s, double sep, double width) const;
-    /// The height counterpart: the number of laid-out lines times the separation.
-    double string_height_ext(std::string_view s, double sep, double width) const;
     /// The blend mode set by set_blend.
     Blend blend() const;
     /// While on, every text drawn (pixels or not) is kept until the next frame begins, so a

@@ -19,6 +19,15 @@ inline constexpr Colour c_black = 0x000000;
 constexpr Colour make_colour(int r, int g, int b) {
     return Colour((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }
+/// Named colours the game draws with.
+inline constexpr Colour c_red = make_colour(255, 0, 0);
+inline constexpr Colour c_lime = make_colour(0, 255, 0);
+inline constexpr Colour c_green = make_colour(0, 128, 0);
+inline constexpr Colour c_yellow = make_colour(255, 255, 0);
+inline constexpr Colour c_aqua = make_colour(0, 255, 255);
+inline constexpr Colour c_navy = make_colour(0, 0, 128);
+inline constexpr Colour c_blue = make_colour(0, 0, 255);
+
 constexpr int colour_red(Colour c) { return int(c & 255); }
 constexpr int colour_green(Colour c) { return int((c >> 8) & 255); }
 constexpr int colour_blue(Colour c) { return int((c >> 16) & 255); }

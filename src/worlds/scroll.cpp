@@ -14,7 +14,7 @@ double world_momentum(const Obj& o) { return o.global.pedswiata; }
 
 void Scroller::step() {
     set_hspeed(przewijanie(scroll(), world_momentum(*this), paused()));
-    if (x <= removal_x()) destroy();
+    if (x <= removal_x()) leave();
 }
 
 void Strip::begin_step() {

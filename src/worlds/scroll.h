@@ -21,10 +21,12 @@ double world_momentum(const Obj& o);
 
 /// An object that moves with the world and leaves at its removal x.
 struct Scroller : Obj {
-    /// Sets the speed by the rule, then goes once x ≤ removal x.
+    /// Sets the speed by the rule, then leaves once x ≤ removal x.
     void step() override;
     virtual Scroll scroll() const = 0;
     virtual double removal_x() const = 0;
+    /// Leaving at the removal x: removed, unless a member counts its exit too.
+    virtual void leave() { destroy(); }
 };
 
 /// A strip of scenery 960 px wide that lays its own successor at x + 960 when its left edge

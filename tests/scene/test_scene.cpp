@@ -80,9 +80,9 @@ struct testsceneobj : rt::Instance {
                        gradient.right, gradient.right, gradient.left);
 
         if (const rt::Font* f = game().assets().find_font(font_name)) {
-            c->set_font(f);
             const TextSpot& t = wrapped_text;
-            c->text_general(t.x, t.y, t.text, -1, t.width, 1, 1, 0, t.top, t.bottom, 1);
+            c->text(t.x, t.y, t.text,
+                    {.font = f, .colour = t.top, .gradient = t.bottom, .width = t.width});
         }
 
         if (const rt::Font* f = game().assets().find_font("font0")) {

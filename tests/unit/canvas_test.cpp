@@ -323,13 +323,14 @@ TEST_F(CanvasTest, SpriteFontMeasuresTrimmedGlyphsAndWraps) {
         {"i i i i", 10, 10, 20},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(canvas->string_width_ext(c.text, -1, c.width), c.want_w) << c.text << " width " << c.width;
-        EXPECT_EQ(canvas->string_height_ext(c.text, -1, c.width), c.want_h) << c.text << " width " << c.width;
+        const rt::TextStyle style{.font = &f, .width = c.width};
+        EXPECT_EQ(canvas->string_width(c.text, style), c.want_w) << c.text << " width " << c.width;
+        EXPECT_EQ(canvas->string_height(c.text, style), c.want_h) << c.text << " width " << c.width;
     }
-    EXPECT_EQ(canvas->string_height_ext("WW\ni", 30, -1), 60);
+    EXPECT_EQ(canvas->string_height("WW\ni", {.font = &f, .sep = 30}), 60);
+    EXPECT_EQ(canvas->string_width("WW\ni", {.font = &f, .xscale = -2}), 28);  // scaled, mirrored
 
-    canvas->set_colour(green);
-    canvas->text_ext(100, 100, "WW WW", -1, 20);
+    canvas->text(100, 100, "WW WW", {.font = &f, .colour = green, .width = 20});
     EXPECT_TRUE(near(canvas->pixel(102, 105), green, 0));   // first line
     EXPECT_TRUE(near(canvas->pixel(102, 115), green, 0));   // the wrapped word below it
     EXPECT_TRUE(near(canvas->pixel(115, 105), c_black, 0)); // nothing after the first word
@@ -369,19 +370,21 @@ TEST_F(CanvasTest, TextAlignsEachLineAndKeepsTheStateColour) {
 
 TEST_F(CanvasTest, TextGradientRunsFromGlyphTopToBottomAndTurnsAsABlock) {
     canvas->set_font(&strip_font());
-    canvas->text_general(100, 100, "W", -1, -1, 4, 4, 0, red, blue, 1);
+    const Font* f = &strip_font();
+    canvas->text(100, 100, "W", {.font = f, .colour = red, .gradient = blue, .xscale = 4, .yscale = 4});
     EXPECT_TRUE(near(canvas->pixel(110, 101), red, 16));
     EXPECT_TRUE(near(canvas->pixel(110, 138), blue, 16));
     EXPECT_TRUE(near(canvas->pixel(110, 120), make_colour(128, 0, 128), 16));
     EXPECT_TRUE(near(canvas->pixel(110, 142), c_black, 0));
 
     // Two lines: each line's glyphs run the whole gradient again.
-    canvas->text_general(300, 100, "W\nW", 20, -1, 2, 2, 0, red, blue, 1);
+    canvas->text(300, 100, "W\nW",
+                 {.font = f, .colour = red, .gradient = blue, .xscale = 2, .yscale = 2, .sep = 20});
     EXPECT_TRUE(near(canvas->pixel(305, 140), red, 30));
     EXPECT_TRUE(near(canvas->pixel(305, 159), blue, 30));
 
     // A quarter turn counter-clockwise about (x, y): the text rises from the anchor.
-    canvas->text_general(600, 300, "W", -1, -1, 2, 2, 90, yellow, yellow, 1);
+    canvas->text(600, 300, "W", {.font = f, .colour = yellow, .xscale = 2, .yscale = 2, .angle = 90});
     EXPECT_TRUE(near(canvas->pixel(610, 294), yellow, 8));
     EXPECT_TRUE(near(canvas->pixel(605, 305), c_black, 0));
     EXPECT_TRUE(near(canvas->pixel(594, 294), c_black, 0));

@@ -244,14 +244,19 @@ TEST_F(Runtime, PointerEdgesAreSampledOncePerStepAndUnseenByNewInstances) {
     EXPECT_EQ(t->pressed, 1);
     EXPECT_EQ(g->input().pointer(0).down, true);
     EXPECT_EQ(g->input().pointer(0).x, 100);
-    // A press and a release between two steps show both edges in one step.
+    // A release, a press and a release between two steps: one edge a step, none lost.
     g->input().release(0);
     g->input().press(0, 1, 1);
     g->input().release(0);
     g->step();
-    EXPECT_EQ(t->pressed, 2);
     EXPECT_EQ(t->released, 1);
     EXPECT_EQ(s->made->released, 1);
+    EXPECT_FALSE(g->input().pointer(0).down);
+    g->step();
+    EXPECT_EQ(t->pressed, 2);
+    EXPECT_TRUE(g->input().pointer(0).down);
+    g->step();
+    EXPECT_EQ(t->released, 2);
     EXPECT_FALSE(g->input().pointer(0).down);
 }
 

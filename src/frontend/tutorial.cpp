@@ -1,0 +1,99 @@
+// The tutorial: a picture of the level screen, the page's rings on one control and its text.
+#include "frontend/tutorial.h"
+
+#include <algorithm>
+
+#include "core/umsterownik.h"
+#include "frontend/menu.h"
+
+namespace shambler {
+
+// The pages' texts are the game's own, spelling included.
+const TutorialPage tutorial_pages[12] = {
+    {763, 370, 0.185, " Tap this button to move forvard and start gathering brains."},
+    {189, 328, 0.285,
+     "Use this buttons to move up and down to avoid enemies, bullets and obstacles."},
+    {253, 438, 0.185,
+     "Abilities skill tree, here you can buy more hp upgrade, faster movement and other usefull "
+     "thing."},
+    {706, 438, 0.185,
+     "Production tree, here you can buy production upgrades that gives you more brains with "
+     "every click."},
+    {776, 265, 0.185,
+     "Your spit attack, it has cooldown and damage power and it can be upgraded in first skill "
+     "tree."},
+    {779, 188, 0.185, "Options button, game load, restart and back to level room."},
+    {489, 445, 0.185,
+     "Your HP, when it drops to 0 your player cannot move or gather brains, when it happens "
+     "every tap will heal your player until it gets full hp."},
+    {318, 131, 0.185,
+     "Your current harvested brains, when you loose your hp you also drops all your brains ."},
+    {644, 131, 0.185,
+     "Your current brains production, every click will acumulate production. It has cooldown, "
+     "when click is not registered it will drops to 0 ."},
+    {189, 188, 0.185,
+     "Special abilities for special currency. Currency is genes and you can gather them from "
+     "enemies"},
+    {189, 188, 0.185,
+     "There are 4 special abilities, Boost that gives huge production multiplier. Shield, for "
+     "short time you are immune to damage.  "},
+    {189, 188, 0.185, " Explosion, that kill every enemy.. Regeneration: for short time heals you.  "},
+};
+
+namespace {
+
+constexpr rt::Colour yellow = 65535, green = 65280;
+
+struct TutorialButton {
+    const char* name;
+    double x, y;
+};
+constexpr TutorialButton tutorial_buttons[] = {
+    {"prevobj", 100, 470}, {"nextobj", 860, 470}, {"backobj", 480, 500}};
+
+}  // namespace
+
+void tutorialster::create() {
+    global.tutlicz = 0;
+    colkol = 0;
+    liczswcol.fill(0);
+    colswitch.fill(0);
+    rotator = animspr = animtime = 0;
+}
+
+void tutorialster::step() {
+    rotator += 12;
+    if (rotator >= 359) rotator = 0;
+    animtime += 0.5;
+    if (animtime >= 1) {
+        animspr += 1;
+        animtime = 0;
+    }
+    if (animspr >= 29) animspr = 0;
+    if (paused()) pulsbarw(global, colkol, colswitch, liczswcol);
+    for (const TutorialButton& b : tutorial_buttons) create_once(game(), b.name, b.x, b.y, -10001);
+}
+
+void tutorialster::draw() {
+    auto& c = canvas();
+    c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
+    int page = std::clamp(int(global.tutlicz), 0, 11);
+    const TutorialPage& p = tutorial_pages[page];
+    const rt::Sprite& ring = spr("postanim");
+    for (double ds : {0.0, 0.01, 0.03})
+        c.sprite(ring, animspr, p.x, p.y, p.s + ds, p.s + ds, rotator, green, 1);
+    c.text(480, 4, p.text,
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
+            .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
+}
+
+void tutorialster::describe(rt::Fields& f) {
+    f("rotator", rotator);
+    f("animspr", animspr);
+    f("animtime", animtime);
+    f("colkol", colkol);
+}
+
+void register_tutorial(rt::TypeRegistry& t) { t.add<tutorialster>("tutorialster"); }
+
+}  // namespace shambler
