@@ -251,7 +251,9 @@ void catherbotobj::charge() {
     }
 }
 
-void catherbotobj::on_removed() { game().audio().stop(hum); }
+void catherbotobj::on_removed() {
+    if (game().audio().has_sound(hum)) game().audio().stop(hum);
+}
 
 void catherbotobj::describe(rt::Fields& f) {
     HoverBot::describe(f);
