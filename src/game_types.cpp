@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/level.h"
 #include "core/pickups.h"
+#include "core/save_files.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
 #include "upgrades/upgrades.h"
@@ -59,8 +60,17 @@ void register_types(rt::TypeRegistry& t) {
     register_runners(t);
     register_lane_projectiles(t);
     register_bosses(t);
+    register_road_bosses(t);
+    register_city_bosses(t);
+    register_lab_bosses(t);
+    register_bombs(t);
+    register_shelling(t);
     register_upgrades(t);
     register_frontend(t);
+    register_road_city_runners(t);
+    register_throwers(t);
+    register_turrets(t);
+    register_bullets(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
@@ -96,6 +106,8 @@ std::unique_ptr<rt::Game> make_game(rt::GameOptions options) {
     game->set_state(std::make_unique<Global>());
     register_types(game->types());
     register_rooms(*game);
+    rt::Game* g = game.get();
+    game->set_overlay([g](rt::Canvas& c) { draw_save_notices(*g, c); });
     return game;
 }
 

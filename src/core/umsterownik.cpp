@@ -54,7 +54,7 @@ double umsterownik::production_sum() const {
 }
 
 void umsterownik::step() {
-    if (!game().storage().exists(trevalo_sav)) {
+    if (zapis_zniknal(game())) {
         domyslnyzapis(game());
         global.life = max_hp(global);
     }

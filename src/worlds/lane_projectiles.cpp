@@ -77,7 +77,7 @@ const ProjectileRow can_row{
 
 const ProjectileRow sandbag_row = [] {
     ProjectileRow r = can_row;
-    r.look.sprite = "worekpiachobjspr";
+    r.look.sprite = "worekpiachspr";
     return r;
 }();
 
@@ -149,8 +149,8 @@ void LaneProjectile::step() {
     const ProjectileRow& r = row();
     depth = -y - r.depth_offset;
     extras();
-    if (!paused()) {
-        move();
+    if (!paused() || r.tests_paused) {
+        if (!paused()) move();
         const ContactRow& c = r.contact;
         const auto* z = find<zombieobj>();
         bool gate = !c.bite_gate || (z && z->ugryzienie == 0);

@@ -65,6 +65,7 @@ struct ProjectileRow {
     double spit_count = 0;              // taken from the count in each step a spit or pulse meets it
     std::optional<Leave> leave = Leave{};
     std::optional<LaneHopRow> hop{};
+    bool tests_paused = false;          // its contact and pulse are tested while paused too
 };
 
 struct LaneProjectile : Obj {
@@ -89,9 +90,10 @@ protected:
     bool exit();
     /// The owner of its emitter and particle systems.
     Belongings owned;
+    /// True when it meets the zombie as its row says: the feet box, or the body.
+    bool meets_zombie() const;
 
 private:
-    bool meets_zombie() const;
     void spit_or_pulse(bool pulse);
 };
 
