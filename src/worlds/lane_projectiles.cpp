@@ -257,7 +257,7 @@ void osyat::extras() {
 }
 
 void osyat::draw() {
-    // The wings are drawn for the wasp boss; a sting wears them at a quarter of that size.
+    // The wings are drawn for the wasp boss; a sting wears them smaller.
     canvas().sprite(spr("skrzspr"), animsk, x, y - 30, 0.6 * sting_wings, 0.6 * sting_wings, 0,
                     rt::c_white, 0.9);
     draw_self();
