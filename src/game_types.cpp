@@ -4,10 +4,12 @@
 #include <string>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/global.h"
 #include "core/level.h"
 #include "core/pickups.h"
+#include "core/save_files.h"
 #include "core/umsterownik.h"
 #include "core/zombie.h"
 #include "upgrades/upgrades.h"
@@ -59,12 +61,17 @@ void register_types(rt::TypeRegistry& t) {
     register_runners(t);
     register_lane_projectiles(t);
     register_bosses(t);
+    register_road_bosses(t);
+    register_city_bosses(t);
+    register_lab_bosses(t);
+    register_bombs(t);
+    register_shelling(t);
+    register_upgrades(t);
+    register_frontend(t);
     register_road_city_runners(t);
     register_throwers(t);
     register_turrets(t);
     register_bullets(t);
-    register_upgrades(t);
-    register_frontend(t);
 }
 
 // What every level room places, in creation order: the zombie and the level controller
@@ -73,11 +80,16 @@ rt::RoomDef level_room(int n) {
     rt::RoomDef r;
     r.name = "poziom" + std::to_string(n);
     r.placements = {
-        {"zombieobj", 150, 290, -50},  {controller_type(n), 0, 0, 0},
-        {"umsterownik", 0, 0, -9997},  {"punktacjaster", 0, 0, 0},
-        {"zapisstanu", 0, 0, -1000000}, {"partsysobj", 0, 0, -1000000},
-        {"gora", 65, 280, -10000},     {"ruch", 880, 400, -10000},
-        {"ugryobj", 900, 250, -10000}, {"dol", 64, 413, -10000},
+        {"zombieobj", 150, 290, -50},
+        {controller_type(n), 0, 0, 0},
+        {"umsterownik", 0, 0, depths::state},
+        {"punktacjaster", 0, 0, 0},
+        {"zapisstanu", 0, 0, depths::top},
+        {"partsysobj", 0, 0, depths::top},
+        {"gora", 65, 280, depths::controls},
+        {"ruch", 880, 400, depths::controls},
+        {"ugryobj", 900, 250, depths::controls},
+        {"dol", 64, 413, depths::controls},
     };
     // The spawner comes after the level controller, which makes the level sign.
     if (const char* spawner = spawner_type(n)) r.placements.push_back({spawner, 0, 0, 0});
@@ -100,6 +112,8 @@ std::unique_ptr<rt::Game> make_game(rt::GameOptions options) {
     game->set_state(std::make_unique<Global>());
     register_types(game->types());
     register_rooms(*game);
+    rt::Game* g = game.get();
+    game->set_overlay([g](rt::Canvas& c) { draw_save_notices(*g, c); });
     return game;
 }
 

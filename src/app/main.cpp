@@ -52,8 +52,23 @@ int main(int argc, char** argv) {
         options.canvas = &window.canvas();
         options.audio = rt::AudioMode::device;
         auto game = shambler::make_game(options);
-        game->start_room(shambler::launch_room);
-        window.run(game->input(), [&] { game->step(); });
+        // For measuring: SHAMBLER_ROOM starts in another room, SHAMBLER_FIRST_FRAME says
+        // "first frame" on stdout once the first frame is shown and quits (tools/startup).
+        const char* room = std::getenv("SHAMBLER_ROOM");
+        game->start_room(room && *room ? room : shambler::launch_room);
+        const bool first_frame_only = std::getenv("SHAMBLER_FIRST_FRAME") != nullptr;
+        window.run(
+            game->input(),
+            [&](bool pixels) {
+                window.canvas().set_enabled(pixels);
+                game->step();
+            },
+            [&] {
+                if (!first_frame_only) return true;
+                std::printf("first frame\n");
+                std::fflush(stdout);
+                return false;
+            });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "shambler: %s\n", e.what());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Shambler", e.what(), nullptr);

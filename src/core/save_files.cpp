@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/zombie.h"
+#include "platform/assets.h"
+#include "platform/canvas.h"
 #include "platform/ini_file.h"
 #include "platform/storage.h"
 
@@ -50,13 +52,19 @@ double real_or(const rt::ValueMap& m, const char* key, double dflt) {
     return std::isfinite(d) ? d : dflt;
 }
 
-// Moves a damaged map aside so that writing the defaults never destroys it.
-void keep_damaged(rt::Game& game, const std::string& reason) {
+// Deals with a "trevalo.sav" that did not load: a damaged one is set aside by rename, so
+// that writing the defaults never destroys it; one that cannot be read, or cannot be set
+// aside, is held: the game runs on defaults without writing over it, and says so.
+void keep_unloadable(rt::Game& game, const rt::MapResult& r) {
     auto& st = game.storage();
-    std::fprintf(stderr, "shambler: %s is damaged (%s); kept as %s, starting from defaults\n",
-                 trevalo_sav, reason.c_str(), trevalo_bad);
-    auto bytes = st.read(trevalo_sav);
-    if (bytes && st.write_atomic(trevalo_bad, *bytes)) st.remove(trevalo_sav);
+    if (r.status == rt::MapStatus::damaged && st.set_aside(trevalo_sav, trevalo_bad)) {
+        std::fprintf(stderr, "shambler: %s is damaged (%s); kept as %s, starting from defaults\n",
+                     trevalo_sav, r.reason.c_str(), trevalo_bad);
+        return;
+    }
+    st.hold(trevalo_sav, std::string("the save ") + trevalo_sav + " cannot be " +
+                             (r.status == rt::MapStatus::damaged ? "set aside" : "read") + " (" +
+                             r.reason + "): playing on defaults without saving over it");
 }
 
 zombieobj* the_zombie(rt::Game& game) {
@@ -82,7 +90,7 @@ rt::ValueMap default_map(double dnarpoz) {
 rt::ValueMap load_for_write(rt::Game& game) {
     auto r = game.storage().load_map(trevalo_sav);
     if (r.status == rt::MapStatus::ok) return r.map;
-    if (r.status == rt::MapStatus::unreadable) keep_damaged(game, r.reason);
+    if (r.status != rt::MapStatus::missing) keep_unloadable(game, r);
     return default_map(game.state<Global>().dnarpoz);
 }
 
@@ -126,8 +134,8 @@ void zapisresetu(rt::Game& game, double mus, double sfx) {
     rt::Value genes = g.genyczerw;
     if (r.ok()) {
         if (const rt::Value* v = r.map.find("czerwone")) genes = *v;
-    } else if (r.status == rt::MapStatus::unreadable) {
-        keep_damaged(game, r.reason);
+    } else if (r.status != rt::MapStatus::missing) {
+        keep_unloadable(game, r);
     }
     rt::ValueMap m = r.ok() ? r.map : default_map(g.dnarpoz);
     const rt::ValueMap reset = default_map(g.dnarpoz);
@@ -135,6 +143,28 @@ void zapisresetu(rt::Game& game, double mus, double sfx) {
         if (key != "czerwone") m.set(key, value);
     m.set("czerwone", genes);
     st.save_map(trevalo_sav, m);
+}
+
+bool zapis_zniknal(rt::Game& game) {
+    auto& st = game.storage();
+    return !st.exists(trevalo_sav) && st.can_write(trevalo_sav);
+}
+
+void draw_save_notices(rt::Game& game, rt::Canvas& c) {
+    const auto& notices = game.storage().notices();
+    const rt::Font* font = game.assets().find_font("font0");
+    if (notices.empty() || !font) return;
+    std::string text;
+    for (const auto& n : notices) text += (text.empty() ? "" : "\n") + n;
+    const rt::TextStyle style{.font = font, .halign = rt::HAlign::centre,
+                              .colour = rt::c_yellow, .width = rt::view_width - 40};
+    double h = c.string_height(text, style);
+    c.set_colour(rt::c_black);
+    c.set_alpha(0.7);
+    c.rect(0, 0, rt::view_width, h + 8);
+    c.set_alpha(1);
+    c.set_colour(rt::c_white);
+    c.text(rt::view_width / 2.0, 4, text, style);
 }
 
 void wczytajglosnosc(rt::Game& game) {
@@ -167,11 +197,13 @@ void wczytaniestanu(rt::Game& game) {
     // 2. The current room.
     const std::string room = game.room_name();
     // 3. The restart flag.
-    if (st.exists(sav_ini)) g.restart = rt::IniFile(st, sav_ini).read_real("status", "reset", 0);
+    // Only a 1 asks for a fresh start; a hand-edited 5 or -1 must not start the zombie dead.
+    if (st.exists(sav_ini))
+        g.restart = rt::IniFile(st, sav_ini).read_real("status", "reset", 0) == 1 ? 1 : 0;
     zombieobj* z = the_zombie(game);
     // 4. The saved state.
-    auto r = st.exists(trevalo_sav) ? st.load_map(trevalo_sav) : rt::MapResult{};
-    if (r.status == rt::MapStatus::unreadable) keep_damaged(game, r.reason);
+    auto r = st.load_map(trevalo_sav);
+    if (r.status != rt::MapStatus::ok && r.status != rt::MapStatus::missing) keep_unloadable(game, r);
     if (r.ok()) {
         const rt::ValueMap& m = r.map;
         each_level([&](const LevelKey& k) { g.*k.field = real_or(m, k.key, 1); });

@@ -5,6 +5,10 @@
 #include "core/global.h"
 #include "platform/value_map.h"
 
+namespace rt {
+class Canvas;
+}
+
 namespace shambler {
 
 inline constexpr const char* sav_ini = "sav.ini";
@@ -15,7 +19,8 @@ inline constexpr const char* trevalo_bad = "trevalo.sav.bad";
 rt::ValueMap default_map(double dnarpoz);
 
 /// Loads "trevalo.sav" for a writer that replaces keys: the map, or the default map when the
-/// file is missing or unreadable (an unreadable file is first kept as "trevalo.sav.bad").
+/// file is missing or did not load. A damaged file is first set aside as "trevalo.sav.bad";
+/// one that cannot be read or set aside is held, so the writer's save leaves it alone.
 rt::ValueMap load_for_write(rt::Game& game);
 
 /// Writes the default map as "trevalo.sav".
@@ -32,5 +37,13 @@ void wczytajglosnosc(rt::Game& game);
 
 /// The room-start load rule: first values, then what the two files allow.
 void wczytaniestanu(rt::Game& game);
+
+/// True when "trevalo.sav" has vanished and may be written again with the defaults (not
+/// when the folder runs without saving: the defaults would never land).
+bool zapis_zniknal(rt::Game& game);
+
+/// Shows the save folder's notices (another copy running, a folder that cannot be written,
+/// a save that cannot be read) in a strip along the top of the screen.
+void draw_save_notices(rt::Game& game, rt::Canvas& c);
 
 }  // namespace shambler

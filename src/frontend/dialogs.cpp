@@ -46,17 +46,10 @@ void resetobj::step() {
 
 void resetobj::draw() {
     draw_self();
-    auto& c = canvas();
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    rt::TextStyle st = c.text_style();
-    st.sep = 75;
-    st.width = 500;
-    st.colour = red;
-    st.gradient = black;
-    c.text(x + 310, y + 15, "WARNING!", st);
-    c.text(x + 310, y + 85, "ALL your progress will be wiped out! Proceed?", st);
+    const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = red,
+                           .gradient = black, .width = 500, .sep = 75};
+    canvas().text(x + 310, y + 15, "WARNING!", st);
+    canvas().text(x + 310, y + 85, "ALL your progress will be wiped out! Proceed?", st);
 }
 
 void resetobj::describe(rt::Fields& f) {
@@ -93,13 +86,8 @@ void optobj::draw() {
         c.rect(x + 75, y + 75 + dy, x + 515, y + 135 + dy);
         c.rect_colour(x + 80, y + 80 + dy, x + 510, y + 130 + dy, navy, green, green, navy);
     }
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    rt::TextStyle st = c.text_style();
-    st.xscale = st.yscale = 0.7;
-    st.colour = yellow;
-    st.gradient = navy;
+    const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre,
+                           .colour = yellow, .gradient = navy, .xscale = 0.7, .yscale = 0.7};
     c.text(x + 295, y + 80, "-EFFECTS-", st);
     c.text(x + 295, y + 230, "-MUSIC-", st);
     const rt::Sprite& guitar = spr("gitaragra");

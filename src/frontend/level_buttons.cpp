@@ -20,7 +20,10 @@ const char* const world_badges[] = {"guzikpoziomu1spr", "guzikpoziomu2spr", "guz
                                     "guzikpoziomu4spr"};
 
 // How far below the badge's centre its number stands, before the badge's turn.
-constexpr double number_drop = 25;
+constexpr double number_drop = 27;
+// The number's colours: yellow to sky blue, grey while locked.
+constexpr rt::Colour number_top = 65535, number_bottom = 0xffc020;
+constexpr rt::Colour number_locked = 0xc0c0c0, number_locked_bottom = 0x707070;
 
 template <int... N>
 void add_levels(rt::TypeRegistry& t, std::integer_sequence<int, N...>) {
@@ -111,21 +114,14 @@ void guzikpoziomu::draw() {
     shadow3(*this);
     auto& c = canvas();
     double a = image_angle * std::numbers::pi / 180;
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::middle);
     double nx = x + number_drop * std::sin(a) * image_yscale;
     double ny = y + number_drop * std::cos(a) * image_yscale;
     bool locked = image_index == 0;
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = 0.7 * image_xscale;
-        st.yscale = 0.7 * image_yscale;
-        st.angle = image_angle;
-        st.colour = locked ? 0xc0c0c0 : 65535;
-        st.gradient = locked ? 0x707070 : 0x20c0ff;
-        c.text(nx, ny, std::to_string(level()), st);
-    }
+    c.text(nx, ny, std::to_string(level()),
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .valign = rt::VAlign::middle,
+            .colour = locked ? number_locked : number_top,
+            .gradient = locked ? number_locked_bottom : number_bottom,
+            .xscale = 0.8 * image_xscale, .yscale = 0.8 * image_yscale, .angle = image_angle});
     const rt::Sprite& lock = spr("klodkaspr");
     if (image_index == 0) c.sprite(lock, 0, x, y + unosz1, 1, 1, wah1);
     else if (image_index == 1) c.sprite(lock, liczanim1, x, y + unosz1, 1, 1, unosz1 / 2);

@@ -216,18 +216,11 @@ void guzikmenu::draw() {
     if (r.gradient == Gradient::col2_left) tl = bl = c2, tr = br = c1;
     if (r.gradient == Gradient::col1_left) tl = bl = c1, tr = br = c2;
     c.sprite_general(spr("tloguzikaspr"), 0, 0, 0, 586, 122, bx, by, sx, sy, 0, tl, tr, br, bl, 1);
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
     auto [top, bottom] = label_colours();
     double scale = down ? 0.6 : 0.7;
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = st.yscale = scale;
-        st.colour = top;
-        st.gradient = bottom;
-        c.text(x, down ? y + 2 : y - 10, r.label, st);
-    }
+    c.text(x, down ? y + 2 : y - 10, r.label,
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = top,
+            .gradient = bottom, .xscale = scale, .yscale = scale});
 }
 
 void guzikmenu::describe(rt::Fields& f) {

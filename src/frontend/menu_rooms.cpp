@@ -67,18 +67,10 @@ void menuwyboruster::draw() {
     if (wysw == 0) return;
     auto& c = canvas();
     c.sprite(spr("logospr"), 0, x, y, 0.25, 0.25);
-    // The credits set their own text settings rather than borrow the last button's.
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    for (const CreditLine& l : credits)
-        {
-            rt::TextStyle st = c.text_style();
-            st.xscale = st.yscale = 0.45;
-            st.colour = yellow;
-            st.gradient = green;
-            c.text(x + l.dx, y + l.dy, l.text, st);
-        }
+    // The credits name their own text settings rather than borrow the last button's.
+    const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre,
+                           .colour = yellow, .gradient = green, .xscale = 0.45, .yscale = 0.45};
+    for (const CreditLine& l : credits) c.text(x + l.dx, y + l.dy, l.text, st);
 }
 
 rt::RoomDef glowny_room() {

@@ -79,29 +79,12 @@ void tutorialster::draw() {
     c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
     int page = std::clamp(int(global.tutlicz), 0, 11);
     const TutorialPage& p = tutorial_pages[page];
-    // The rings are the skill-tree buttons' halo; until that art is in the game, plain rings.
-    const rt::Sprite* ring = game().assets().find_sprite("postanim");
-    for (double ds : {0.0, 0.01, 0.03}) {
-        if (ring) {
-            c.sprite(*ring, animspr, p.x, p.y, p.s + ds, p.s + ds, rotator, green, 1);
-        } else {
-            c.set_colour(green);
-            c.set_alpha(1);
-            c.circle(p.x, p.y, 300 * (p.s + ds), true);
-        }
-    }
-    c.set_font(global.fontalt1);
-    c.set_halign(rt::HAlign::centre);
-    c.set_valign(rt::VAlign::top);
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = st.yscale = 0.7;
-        st.sep = 50;
-        st.width = 1380;
-        st.colour = yellow;
-        st.gradient = green;
-        c.text(480, 4, p.text, st);
-    }
+    const rt::Sprite& ring = spr("postanim");
+    for (double ds : {0.0, 0.01, 0.03})
+        c.sprite(ring, animspr, p.x, p.y, p.s + ds, p.s + ds, rotator, green, 1);
+    c.text(480, 4, p.text,
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
+            .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
 }
 
 void tutorialster::describe(rt::Fields& f) {

@@ -84,7 +84,12 @@ Audio::~Audio() = default;
 
 void Audio::add_sound(std::string name, const std::filesystem::path& file) {
     if (has_sound(name)) throw std::invalid_argument("Audio: sound '" + name + "' added twice");
-    if (backend_->wants_samples()) {
+    if (backend_->wants_samples() && is_ogg_file(file)) {
+        // Music plays from its file as it is read: minutes of it decoded would be tens of MB.
+        const double seconds = probe_sound_file(file).seconds();
+        backend_->add_stream(name, file, seconds);
+        remember_sound(std::move(name), seconds);
+    } else if (backend_->wants_samples()) {
         register_sound(std::move(name), decode_sound_file(file));
     } else {
         PcmSound header;
@@ -110,6 +115,10 @@ void Audio::add_sound_pcm(std::string name, std::vector<std::int16_t> samples, i
 void Audio::register_sound(std::string name, const PcmSound& pcm) {
     const double seconds = pcm.format.seconds();
     backend_->add_sound(name, backend_->wants_samples() ? &pcm : nullptr, seconds);
+    remember_sound(std::move(name), seconds);
+}
+
+void Audio::remember_sound(std::string name, double seconds) {
     sound_names_.emplace(name, std::uint32_t(sounds_.size()));
     sounds_.push_back({std::move(name), seconds});
 }

@@ -77,7 +77,8 @@ public:
 
     /// Registers a WAV or Ogg Vorbis file under a name; throws std::runtime_error naming the
     /// file when it cannot be decoded, std::invalid_argument when the name is taken.
-    /// With a device the file is decoded whole here, so no play ever waits on a decoder.
+    /// With a device a WAV is decoded whole here, so no play ever waits on a decoder; an Ogg
+    /// file (music) is checked here and decoded as it plays.
     void add_sound(std::string name, const std::filesystem::path& file);
     /// Registers interleaved 16-bit samples (channels 1 or 2) under a name.
     void add_sound_pcm(std::string name, std::vector<std::int16_t> samples, int rate,
@@ -160,6 +161,7 @@ private:
 
     std::uint32_t sound_index(std::string_view name) const;
     void register_sound(std::string name, const PcmSound& pcm);
+    void remember_sound(std::string name, double seconds);
     EmitterState& live_emitter(EmitterId e, const char* what);
     const EmitterState& live_emitter(EmitterId e, const char* what) const;
     void voices_of(EmitterId e);

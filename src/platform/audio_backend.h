@@ -6,6 +6,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,11 @@ public:
     virtual bool wants_samples() const = 0;
     /// Takes a sound under the next index (0, 1, ...); pcm is null unless wants_samples().
     virtual void add_sound(std::string_view name, const PcmSound* pcm, double seconds) = 0;
+    /// Takes a sound under the next index that plays from its Ogg file as it is read (only
+    /// when wants_samples()); an output that cannot stream times it by its length alone.
+    virtual void add_stream(std::string_view name, const std::filesystem::path& file, double seconds) {
+        add_sound(name, nullptr, seconds);
+    }
     /// Starts a voice; there is a free voice (Audio keeps within capacity()).
     virtual void start(const VoiceStart& v) = 0;
     /// Cuts a voice before its end.

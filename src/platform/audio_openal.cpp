@@ -1,6 +1,6 @@
-// The OpenAL output: one buffer per sound (decoded whole; music of a few minutes is some
-// tens of megabytes, taken for the simplicity of one buffer over streaming), a fixed pool of
-// sources, one per voice. A source that has stopped is a voice that ended. Every voice also
+// The OpenAL output: one buffer per effect (decoded whole, they are short), music streamed
+// from its Ogg file through a few small buffers queued on its source and refilled every
+// step, and a fixed pool of sources, one per voice. A source that has stopped is a voice that ended. Every voice also
 // runs on a step clock, which takes over when a buffer or a source could not be made or the
 // device goes away, so is_playing() keeps its meaning whatever the device does. OpenAL
 // errors are reported once and otherwise ignored: sound is never worth stopping the game.
@@ -10,8 +10,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #if __has_include(<unistd.h>)
@@ -43,6 +45,7 @@ public:
             alSourceStop(s);
             alSourcei(s, AL_BUFFER, 0);
         }
+        voices_.clear();
         if (!sources_.empty()) alDeleteSources(ALsizei(sources_.size()), sources_.data());
         for (const Sound& s : sounds_)
             if (s.buffer) alDeleteBuffers(1, &s.buffer);
@@ -54,8 +57,12 @@ public:
     int capacity() const override { return int(sources_.size()); }
     bool wants_samples() const override { return true; }
 
+    void add_stream(std::string_view, const std::filesystem::path& file, double seconds) override {
+        sounds_.push_back(Sound{0, seconds, file});
+    }
+
     void add_sound(std::string_view, const PcmSound* pcm, double seconds) override {
-        Sound s{0, seconds};
+        Sound s{0, seconds, {}};
         if (pcm && !pcm->samples.empty()) {
             alGenBuffers(1, &s.buffer);
             if (!check("making a buffer")) {
@@ -76,11 +83,19 @@ public:
 
     void start(const VoiceStart& v) override {
         const Sound& snd = sounds_[v.sound];
-        Voice voice{v.voice, 0, VoiceClock(snd.seconds, v.pitch, v.loop)};
-        if (snd.buffer && !lost_ && !free_.empty()) {
+        Voice voice{v.voice, 0, VoiceClock(snd.seconds, v.pitch, v.loop), nullptr};
+        if (!snd.stream_file.empty() && !lost_ && !free_.empty()) voice.stream = open_stream(snd, v.loop);
+        if ((snd.buffer || voice.stream) && !lost_ && !free_.empty()) {
             ALuint s = free_.back();
-            alSourcei(s, AL_BUFFER, ALint(snd.buffer));
-            alSourcei(s, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+            if (voice.stream) {
+                alSourcei(s, AL_BUFFER, 0);
+                alSourcei(s, AL_LOOPING, AL_FALSE);  // the stream loops itself
+                for (ALuint b : voice.stream->buffers)
+                    if (fill(*voice.stream, b)) alSourceQueueBuffers(s, 1, &b);
+            } else {
+                alSourcei(s, AL_BUFFER, ALint(snd.buffer));
+                alSourcei(s, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+            }
             alSourcef(s, AL_GAIN, float(playback_gain(v.gain)));
             alSourcef(s, AL_PITCH, float(playback_pitch(v.pitch)));
             alSourcePlay(s);
@@ -90,9 +105,10 @@ public:
             } else {
                 alSourceStop(s);
                 alSourcei(s, AL_BUFFER, 0);
+                voice.stream.reset();
             }
         }
-        voices_.push_back(voice);
+        voices_.push_back(std::move(voice));
     }
 
     void stop(VoiceId id) override {
@@ -127,8 +143,15 @@ public:
             bool done = v.clock.tick();
             if (v.source) {
                 ALint state = AL_STOPPED;
+                if (v.stream) refill(v);
                 alGetSourcei(v.source, AL_SOURCE_STATE, &state);
                 done = state == AL_STOPPED;
+                // A stream whose buffers all ran out before a refill (a long stall) picks up
+                // where it was; it ends only once its file has.
+                if (done && v.stream && !v.stream->ended) {
+                    alSourcePlay(v.source);
+                    done = false;
+                }
             }
             if (!done) return false;
             give_back(v);
@@ -140,14 +163,83 @@ public:
 
 private:
     struct Sound {
-        ALuint buffer;  // 0: none could be made, voices of it run on their clock alone
+        ALuint buffer;  // 0: none could be made (or streamed), voices of it run on their clock
         double seconds;
+        std::filesystem::path stream_file;  // set for music, played as it is read
+    };
+    // A voice's own reading of a streamed sound, and the buffers it queues in turn.
+    struct Stream {
+        std::unique_ptr<OggStream> file;
+        std::array<ALuint, 4> buffers{};
+        std::vector<std::int16_t> scratch;
+        bool loop = false;
+        bool ended = false;  // the file has been read to its end and not looped
+        ~Stream() { alDeleteBuffers(ALsizei(buffers.size()), buffers.data()); }
     };
     struct Voice {
         VoiceId id;
         ALuint source;  // 0: no source, the clock decides
         VoiceClock clock;
+        std::unique_ptr<Stream> stream;
     };
+
+    // A quarter of a second a buffer: four of them outlast any ordinary stall of the loop.
+    static constexpr std::size_t stream_frames = 11025;
+
+    std::unique_ptr<Stream> open_stream(const Sound& snd, bool loop) {
+        auto st = std::make_unique<Stream>();
+        try {
+            st->file = std::make_unique<OggStream>(snd.stream_file);
+        } catch (const std::exception& e) {
+            if (!warned_) std::fprintf(stderr, "audio: %s; carrying on\n", e.what());
+            warned_ = true;
+            return nullptr;
+        }
+        alGenBuffers(ALsizei(st->buffers.size()), st->buffers.data());
+        if (!check("making stream buffers")) {
+            st->buffers = {};
+            return nullptr;
+        }
+        st->loop = loop;
+        st->scratch.resize(stream_frames * std::size_t(st->file->format().channels));
+        return st;
+    }
+
+    // Reads the next piece of the stream into buffer b; false once there is nothing left.
+    bool fill(Stream& st, ALuint b) {
+        if (st.ended) return false;
+        const SoundFormat& f = st.file->format();
+        std::size_t got = 0;
+        try {
+            got = st.file->read(st.scratch.data(), stream_frames);
+            if (got == 0 && st.loop) {
+                st.file->rewind();
+                got = st.file->read(st.scratch.data(), stream_frames);
+            }
+        } catch (const std::exception& e) {
+            if (!warned_) std::fprintf(stderr, "audio: %s; carrying on\n", e.what());
+            warned_ = true;
+            got = 0;
+        }
+        if (got == 0) {
+            st.ended = true;
+            return false;
+        }
+        alBufferData(b, f.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, st.scratch.data(),
+                     ALsizei(got * std::size_t(f.channels) * sizeof(std::int16_t)), ALsizei(f.rate));
+        return check("filling a stream buffer");
+    }
+
+    // Puts the buffers the source has played back in the queue, filled with what comes next.
+    void refill(Voice& v) {
+        ALint done = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &done);
+        while (done-- > 0) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(v.source, 1, &b);
+            if (fill(*v.stream, b)) alSourceQueueBuffers(v.source, 1, &b);
+        }
+    }
 
     Voice* find(VoiceId id) {
         for (Voice& v : voices_)
@@ -161,6 +253,7 @@ private:
         alSourcei(v.source, AL_BUFFER, 0);
         free_.push_back(v.source);
         v.source = 0;
+        v.stream.reset();
     }
 
     // A device unplugged mid-game stops every source; from then on the clocks decide.

@@ -135,6 +135,7 @@ void Game::draw_phase() {
         if (!i->live()) continue;
         if (i->visible) i->draw_screen();
     }
+    if (overlay_) overlay_(*canvas_);
     canvas_->set_screen_space(false);
     room_.collect();
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     Canvas* canvas() { return canvas_; }
     /// Points drawing at a canvas owned elsewhere (the window's).
     void set_canvas(Canvas* c) { canvas_ = c; }
+    /// Drawn in screen space over every room, after every instance (messages that must
+    /// stay in sight whatever the room, such as a save folder that cannot be used).
+    void set_overlay(std::function<void(Canvas&)> draw) { overlay_ = std::move(draw); }
 
     // Things drawn by depth among the instances (particle systems)
     void attach(DepthDrawable* d) override;
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<Canvas> own_canvas_;
     Canvas* canvas_ = nullptr;
     std::vector<DepthDrawable*> drawables_;
+    std::function<void(Canvas&)> overlay_;
     std::uint64_t step_count_ = 0;
 };
 

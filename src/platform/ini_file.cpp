@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -38,6 +39,7 @@ enum class Kind { other, header, key };
 
 struct Line {
     std::string raw;
+    std::string eol;   // the line's own end as it was read: "\n", "\r\n", "\r" or none
     Kind kind = Kind::other;
     std::string name;  // the section of a header, the key of a key line
     int owner = -1;    // index of the header a key line sits under; -1 before any header
@@ -45,7 +47,7 @@ struct Line {
 
 struct Doc {
     bool bom = false;
-    bool crlf = false;
+    std::string eol = "\n";  // for new lines: the end of the file's first line
     std::vector<Line> lines;
 
     int find_key(std::string_view section, std::string_view key) const {
@@ -77,9 +79,16 @@ struct Doc {
         std::string out(bom ? k_bom : "");
         for (const Line& l : lines) {
             out += l.raw;
-            out += crlf ? "\r\n" : "\n";
+            out += l.eol;
         }
         return out;
+    }
+
+    // Inserts a new line at `at`; a last line without an end gets one first.
+    void insert(std::size_t at, Line line) {
+        line.eol = eol;
+        if (at > 0 && lines[at - 1].eol.empty()) lines[at - 1].eol = eol;
+        lines.insert(lines.begin() + std::ptrdiff_t(at), std::move(line));
     }
 };
 
@@ -106,14 +115,18 @@ Doc parse(std::string_view text) {
         doc.bom = true;
         text.remove_prefix(k_bom.size());
     }
-    std::size_t first_eol = text.find('\n');
-    doc.crlf = first_eol != std::string_view::npos && first_eol > 0 && text[first_eol - 1] == '\r';
+    // A line ends at LF, CR LF or a CR of its own; each keeps its end for the rewrite.
     while (!text.empty()) {
-        std::size_t eol = text.find('\n');
-        std::string_view raw = text.substr(0, eol);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        doc.lines.push_back(classify(std::string(raw)));
-        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        std::size_t end = text.find_first_of("\r\n");
+        std::size_t len = end == std::string_view::npos ? text.size()
+                          : text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'
+                              ? end + 2
+                              : end + 1;
+        Line line = classify(std::string(text.substr(0, std::min(end, text.size()))));
+        if (end != std::string_view::npos) line.eol = std::string(text.substr(end, len - end));
+        if (doc.lines.empty() && !line.eol.empty()) doc.eol = line.eol;
+        doc.lines.push_back(std::move(line));
+        text.remove_prefix(len);
     }
     doc.relink();
     return doc;
@@ -170,7 +183,14 @@ bool IniFile::write_real(std::string_view section, std::string_view key, double 
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     Line line = classify(std::string(key) + "=" + std::string(buf, r.ptr));
 
-    Doc doc = parse(storage_.read(name_).value_or(""));
+    // A file that is there but cannot be read is never replaced by one holding only this key.
+    ReadResult old = storage_.read_file(name_);
+    if (old.status == ReadStatus::unreadable) {
+        std::cerr << "ini: not storing " << section << "/" << key << " in " << name_
+                  << ": the file cannot be read (" << old.reason << ")\n";
+        return false;
+    }
+    Doc doc = parse(old.ok() ? old.bytes : "");
     if (int i = doc.find_key(section, key); i >= 0) {
         doc.lines[i].raw = line.raw;
     } else if (int h = doc.find_header(section); h >= 0) {
@@ -179,11 +199,11 @@ bool IniFile::write_real(std::string_view section, std::string_view key, double 
         std::size_t at = h + 1;
         for (std::size_t j = at; j < doc.lines.size() && doc.lines[j].kind != Kind::header; ++j)
             if (doc.lines[j].kind == Kind::key) at = j + 1;
-        doc.lines.insert(doc.lines.begin() + at, std::move(line));
+        doc.insert(at, std::move(line));
     } else {
-        if (!doc.lines.empty() && !trim(doc.lines.back().raw).empty()) doc.lines.push_back({});
-        doc.lines.push_back(classify("[" + std::string(section) + "]"));
-        doc.lines.push_back(std::move(line));
+        if (!doc.lines.empty() && !trim(doc.lines.back().raw).empty()) doc.insert(doc.lines.size(), {});
+        doc.insert(doc.lines.size(), classify("[" + std::string(section) + "]"));
+        doc.insert(doc.lines.size(), std::move(line));
     }
     doc.relink();
     return storage_.write_atomic(name_, doc.render());

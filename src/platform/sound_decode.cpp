@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -124,24 +125,39 @@ public:
     const SoundFormat& format() const { return format_; }
 
     std::vector<std::int16_t> decode() {
-        std::vector<std::int16_t> samples;
-        samples.reserve(std::size_t(format_.frames) * std::size_t(format_.channels));
-        std::array<char, 16384> chunk;
+        const std::size_t ch = std::size_t(format_.channels);
+        std::vector<std::int16_t> samples(std::size_t(format_.frames) * ch);
+        samples.resize(read(samples.data(), std::size_t(format_.frames)) * ch);
+        // A stream longer than it said it was keeps on going: read the rest in pieces.
+        std::array<std::int16_t, 8192> more;
+        while (std::size_t n = read(more.data(), more.size() / ch))
+            samples.insert(samples.end(), more.begin(), more.begin() + std::ptrdiff_t(n * ch));
+        format_.frames = samples.size() / ch;
+        return samples;
+    }
+
+    // Decodes up to `frames` whole frames into out; fewer only at the end.
+    std::size_t read(std::int16_t* out, std::size_t frames) {
         const int big_endian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-        for (;;) {
+        const std::size_t frame_bytes = 2 * std::size_t(format_.channels);
+        std::size_t want = frames * frame_bytes, have = 0;
+        char* dst = reinterpret_cast<char*>(out);
+        while (have < want) {
             int link = 0;
-            long got = ov_read(&vf_, chunk.data(), int(chunk.size()), big_endian, 2, 1, &link);
+            long got = ov_read(&vf_, dst + have, int(std::min<std::size_t>(want - have, 1 << 20)),
+                               big_endian, 2, 1, &link);
             if (got == 0) break;
             if (got == OV_HOLE) continue;  // a gap in the data: skip it, the rest still plays
             if (got < 0)
                 fail(file_, std::string("cannot be decoded (") + vorbis_error(int(got)) + ")");
-            std::size_t at = samples.size();
-            samples.resize(at + std::size_t(got) / 2);
-            std::memcpy(samples.data() + at, chunk.data(), std::size_t(got) / 2 * 2);
+            have += std::size_t(got);
         }
-        samples.resize(samples.size() - samples.size() % std::size_t(format_.channels));
-        format_.frames = samples.size() / std::size_t(format_.channels);
-        return samples;
+        return have / frame_bytes;
+    }
+
+    void rewind() {
+        int rc = ov_raw_seek(&vf_, 0);
+        if (rc != 0) fail(file_, std::string("cannot be played again (") + vorbis_error(rc) + ")");
     }
 
 private:
@@ -152,6 +168,27 @@ private:
 };
 
 }  // namespace
+
+bool is_ogg_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 4> magic{};
+    in.read(magic.data(), magic.size());
+    return in.gcount() == 4 && std::memcmp(magic.data(), "OggS", 4) == 0;
+}
+
+class OggStream::File : public VorbisFile {
+public:
+    using VorbisFile::VorbisFile;
+};
+
+OggStream::OggStream(const std::filesystem::path& file) {
+    if (sniff(file) != FileKind::ogg) fail(file, "is not an Ogg Vorbis file");
+    file_ = std::make_unique<File>(file);
+}
+OggStream::~OggStream() = default;
+const SoundFormat& OggStream::format() const { return file_->format(); }
+std::size_t OggStream::read(std::int16_t* out, std::size_t frames) { return file_->read(out, frames); }
+void OggStream::rewind() { file_->rewind(); }
 
 PcmSound decode_sound_file(const std::filesystem::path& file) {
     if (sniff(file) == FileKind::wav) return decode_wav(file);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -27,6 +28,30 @@ struct PcmSound {
 
 /// Decodes a whole WAV or Ogg Vorbis file; throws std::runtime_error naming the file.
 PcmSound decode_sound_file(const std::filesystem::path& file);
+
+/// True when the file starts as an Ogg stream does (music, which plays while it is read).
+bool is_ogg_file(const std::filesystem::path& file);
+
+/// An Ogg Vorbis file decoded a piece at a time, so that music never lies decoded whole in
+/// memory. Opening checks it as decode_sound_file does and throws the same way.
+class OggStream {
+public:
+    explicit OggStream(const std::filesystem::path& file);
+    ~OggStream();
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+
+    const SoundFormat& format() const;
+    /// Decodes up to `frames` frames into out (frames × channels samples); fewer only at the
+    /// end of the file, 0 there. Throws std::runtime_error naming the file on damaged data.
+    std::size_t read(std::int16_t* out, std::size_t frames);
+    /// Goes back to the first sample.
+    void rewind();
+
+private:
+    class File;
+    std::unique_ptr<File> file_;
+};
 
 /// Checks that a file is a sound we can play and reads its format without decoding what
 /// an Ogg stream holds (a WAV is read whole, it is small); throws as decode_sound_file does.

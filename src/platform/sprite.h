@@ -19,10 +19,44 @@ struct PixelBox {
     bool empty() const { return right < left || bottom < top; }
 };
 
-/// One frame: its texture (null in mask-only sprites) and its alpha mask, row by row.
+/// A collision mask, one bit a pixel (set where the pixel is not fully transparent), read
+/// and written by index like the row-by-row alpha it was made from.
+class MaskBits {
+public:
+    /// One bit of a mask, to read or to set (any value above 0 sets it).
+    class Bit {
+    public:
+        Bit(std::uint64_t& word, std::uint64_t bit) : word_(word), bit_(bit) {}
+        Bit& operator=(unsigned v) {
+            word_ = v > 0 ? word_ | bit_ : word_ & ~bit_;
+            return *this;
+        }
+        operator bool() const { return (word_ & bit_) != 0; }
+
+    private:
+        std::uint64_t& word_;
+        std::uint64_t bit_;
+    };
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    /// n bits, all set when v is above 0.
+    void assign(std::size_t n, unsigned v) {
+        size_ = n;
+        words_.assign((n + 63) / 64, v > 0 ? ~std::uint64_t(0) : 0);
+    }
+    bool operator[](std::size_t i) const { return (words_[i / 64] >> (i % 64)) & 1; }
+    Bit operator[](std::size_t i) { return Bit(words_[i / 64], std::uint64_t(1) << (i % 64)); }
+
+private:
+    std::vector<std::uint64_t> words_;
+    std::size_t size_ = 0;
+};
+
+/// One frame: its texture (null in mask-only sprites) and its mask, row by row.
 struct SpriteFrame {
     Texture* texture = nullptr;
-    std::vector<std::uint8_t> alpha;  // width * height, empty for a full box
+    MaskBits alpha;  // width * height bits, empty for a full box
 };
 
 /// A named image strip with a shared size, origin and collision mask.

@@ -1,11 +1,14 @@
-// The storage folder on POSIX: whole-file reads and the write-sync-rename replacement.
+// The storage folder on POSIX: the folder's lock, bounded whole-file reads that never wait
+// on a FIFO or a device, and the write-sync-rename replacement through a unique temporary.
 #include "platform/storage.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -34,18 +37,59 @@ bool write_all(int fd, std::string_view bytes) {
 
 // Makes the rename itself durable; a failure here cannot undo it, so it is not an error.
 void sync_dir(const std::filesystem::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 }  // namespace
 
 Storage::Storage(std::filesystem::path dir) : dir_(std::move(dir)) {
+    const std::string no_saving = "; progress will not be saved";
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    if (ec) report("cannot create the folder " + dir_.string() + ": " + ec.message());
+    if (!std::filesystem::is_directory(dir_, ec)) {
+        notice("cannot use the save folder " + dir_.string() + ": " +
+               (ec ? ec.message() : std::string("something else stands in its place")) + no_saving);
+        return;
+    }
+    std::filesystem::path lock = dir_ / lock_name;
+    lock_fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (lock_fd_ < 0) {
+        notice("cannot write in the save folder " + dir_.string() + ": " + errno_text() + no_saving);
+        return;
+    }
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        bool busy = errno == EWOULDBLOCK;
+        std::string why = errno_text();
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        locked_out_ = busy;
+        notice(busy ? "another copy of the game is using the save folder " + dir_.string() + no_saving
+                    : "cannot lock the save folder " + dir_.string() + ": " + why + no_saving);
+        return;
+    }
+    usable_ = true;
+}
+
+Storage::~Storage() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // closing releases the lock
+}
+
+void Storage::notice(const std::string& what) {
+    for (const auto& n : notices_)
+        if (n == what) return;
+    report(what);
+    notices_.push_back(what);
 }
 
 std::filesystem::path Storage::path(std::string_view name) const {
@@ -55,59 +99,92 @@ std::filesystem::path Storage::path(std::string_view name) const {
     return dir_ / std::string(name);
 }
 
-std::string Storage::temp_name(std::string_view name) { return std::string(name) + ".tmp"; }
-
 bool Storage::exists(std::string_view name) const {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path(name), ec);
+    struct stat st;
+    return ::lstat(path(name).c_str(), &st) == 0;
+}
+
+bool Storage::can_write(std::string_view name) const { return usable_ && !held_.contains(name); }
+
+void Storage::hold(std::string_view name, const std::string& reason) {
+    held_.emplace(name);
+    notice(reason);
 }
 
 bool Storage::remove(std::string_view name) {
     std::filesystem::path p = path(name);
+    if (!can_write(name)) return false;
     if (::unlink(p.c_str()) == 0) return true;
     if (errno != ENOENT) report("cannot delete " + p.string() + ": " + errno_text());
     return false;
 }
 
-std::optional<std::string> Storage::read(std::string_view name) const {
+ReadResult Storage::read_file(std::string_view name) const {
     std::filesystem::path p = path(name);
-    int fd = ::open(p.c_str(), O_RDONLY);
+    ReadResult r;
+    auto fail = [&](ReadStatus s, const std::string& why) {
+        r.status = s;
+        r.reason = why;
+        r.bytes.clear();
+        return r;
+    };
+    // Non-blocking, so that opening a FIFO or a device never waits for a writer.
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) report("cannot read " + p.string() + ": " + errno_text());
-        return std::nullopt;
+        if (errno == ENOENT) return r;
+        return fail(ReadStatus::unreadable, errno_text());
     }
-    std::string bytes;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(ReadStatus::unreadable, errno_text());
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::damaged, kind_of(st.st_mode));
+    if (std::size_t(st.st_size) > max_file_size) return fail(ReadStatus::damaged, "larger than 1 MB");
+    if (before_read && !before_read()) return fail(ReadStatus::unreadable, "Input/output error");
     char buf[8192];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            report("cannot read " + p.string() + ": " + errno_text());
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return fail(ReadStatus::unreadable, errno_text());
         if (n == 0) break;
-        bytes.append(buf, std::size_t(n));
+        r.bytes.append(buf, std::size_t(n));
+        // The file may grow while it is read; the cap holds all the same.
+        if (r.bytes.size() > max_file_size) return fail(ReadStatus::damaged, "larger than 1 MB");
     }
-    ::close(fd);
-    return bytes;
+    r.status = ReadStatus::ok;
+    return r;
+}
+
+std::optional<std::string> Storage::read(std::string_view name) const {
+    ReadResult r = read_file(name);
+    if (r.ok()) return std::move(r.bytes);
+    if (r.status != ReadStatus::missing) report("cannot read " + path(name).string() + ": " + r.reason);
+    return std::nullopt;
 }
 
 bool Storage::write_atomic(std::string_view name, std::string_view bytes) {
     std::filesystem::path target = path(name);
-    std::filesystem::path temp = dir_ / temp_name(name);
-    auto fail = [&](const std::string& why) {
-        ::unlink(temp.c_str());
-        report("cannot write " + target.string() + ": " + why + "; the old file is kept");
+    if (!can_write(name)) return false;  // told already, as a notice
+    // mkstemp makes a name no other writer uses, in this copy or a crashed one.
+    std::string temp = (dir_ / (std::string(name) + ".tmp-XXXXXX")).string();
+    auto failed = [&](const std::string& why) {
+        if (!write_failure_told_) {
+            write_failure_told_ = true;
+            notice("cannot save " + target.string() + ": " + why);
+        } else {
+            report("cannot write " + target.string() + ": " + why + "; the old file is kept");
+        }
         return false;
     };
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        // The temp file was never made, so there is nothing of ours to remove.
-        report("cannot write " + target.string() + ": " + errno_text() + "; the old file is kept");
-        return false;
-    }
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return failed(errno_text());
+    auto fail = [&](const std::string& why) {
+        ::unlink(temp.c_str());
+        return failed(why);
+    };
+    ::fchmod(fd, 0644);
     bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
     std::string why = written ? "" : errno_text();
     if (::close(fd) != 0 && written) {
@@ -121,17 +198,33 @@ bool Storage::write_atomic(std::string_view name, std::string_view bytes) {
     return true;
 }
 
-MapResult Storage::load_map(std::string_view name) const {
-    if (!exists(name)) return {};
-    std::optional<std::string> bytes = read(name);
-    MapResult result;
-    if (!bytes) {
-        result.status = MapStatus::unreadable;
-        result.reason = "the file cannot be read";
-    } else {
-        result = decode_map(*bytes);
+bool Storage::set_aside(std::string_view name, std::string_view aside) {
+    std::filesystem::path from = path(name), to = path(aside);
+    if (!can_write(name) || !can_write(aside)) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        report("cannot move " + from.string() + " to " + to.string() + ": " + errno_text());
+        return false;
     }
-    if (!result.ok()) report(path(name).string() + " is unreadable: " + result.reason);
+    sync_dir(dir_);
+    return true;
+}
+
+MapResult Storage::load_map(std::string_view name) const {
+    ReadResult read = read_file(name);
+    MapResult result;
+    switch (read.status) {
+    case ReadStatus::missing: return result;
+    case ReadStatus::unreadable:
+        result.status = MapStatus::unreadable;
+        result.reason = "cannot be read: " + read.reason;
+        break;
+    case ReadStatus::damaged:
+        result.status = MapStatus::damaged;
+        result.reason = read.reason;
+        break;
+    case ReadStatus::ok: result = decode_map(read.bytes); break;
+    }
+    if (!result.ok()) report(path(name).string() + " is unusable: " + result.reason);
     return result;
 }
 

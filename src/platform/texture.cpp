@@ -79,16 +79,16 @@ SurfacePtr load_rgba(const std::filesystem::path& file) {
 
 namespace {
 
-std::vector<std::uint8_t> alpha_of(SDL_Surface* s) {
-    std::vector<std::uint8_t> a(std::size_t(s->w) * std::size_t(s->h));
+MaskBits alpha_of(SDL_Surface* s) {
+    MaskBits a;
+    a.assign(std::size_t(s->w) * std::size_t(s->h), 0);
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     const auto* base = static_cast<const std::uint8_t*>(s->pixels);
     const Uint32 amask = s->format->Amask;
-    const int ashift = s->format->Ashift;
     for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(base + std::size_t(y) * std::size_t(s->pitch));
         for (int x = 0; x < s->w; ++x)
-            a[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = Uint8((row[x] & amask) >> ashift);
+            if (row[x] & amask) a[std::size_t(y) * std::size_t(s->w) + std::size_t(x)] = 1;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return a;

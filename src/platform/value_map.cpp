@@ -96,9 +96,9 @@ std::string decimal(double v) {
     return std::string(buf, r.ptr);
 }
 
-MapResult unreadable(std::string reason) {
+MapResult damaged(std::string reason) {
     MapResult r;
-    r.status = MapStatus::unreadable;
+    r.status = MapStatus::damaged;
     r.reason = std::move(reason);
     return r;
 }
@@ -133,9 +133,8 @@ std::string parse_entry(std::string_view line, ValueMap& map) {
 }  // namespace
 
 const Value* ValueMap::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
 double ValueMap::get_real(std::string_view key, double dflt) const {
@@ -145,21 +144,23 @@ double ValueMap::get_real(std::string_view key, double dflt) const {
 
 void ValueMap::set(std::string_view key, Value v) {
     if (key.empty()) throw std::invalid_argument("value map: empty key");
-    for (auto& e : entries_)
-        if (e.first == key) {
-            e.second = std::move(v);
-            return;
-        }
+    if (auto it = index_.find(key); it != index_.end()) {
+        entries_[it->second].second = std::move(v);
+        return;
+    }
+    index_.emplace(std::string(key), entries_.size());
     entries_.emplace_back(std::string(key), std::move(v));
 }
 
 bool ValueMap::erase(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    return false;
+    auto it = index_.find(key);
+    if (it == index_.end()) return false;
+    std::size_t at = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(at));
+    for (auto& [k, i] : index_)
+        if (i > at) --i;
+    return true;
 }
 
 std::uint32_t crc32(std::string_view bytes) {
@@ -193,31 +194,31 @@ std::string encode_map(const ValueMap& map) {
 }
 
 MapResult decode_map(std::string_view bytes) {
-    if (bytes.empty()) return unreadable("empty file");
+    if (bytes.empty()) return damaged("empty file");
     std::size_t eol = bytes.find('\n');
-    if (!bytes.starts_with(k_magic)) return unreadable("not a value map (no SHMAP header)");
-    if (eol == std::string_view::npos) return unreadable("truncated header");
+    if (!bytes.starts_with(k_magic)) return damaged("not a value map (no SHMAP header)");
+    if (eol == std::string_view::npos) return damaged("truncated header");
     std::string_view version = bytes.substr(k_magic.size(), eol - k_magic.size());
     if (version != std::to_string(k_version)) {
         unsigned v = 0;
         auto r = std::from_chars(version.data(), version.data() + version.size(), v);
         if (r.ec == std::errc() && r.ptr == version.data() + version.size() && v > k_version)
-            return unreadable("format version " + std::string(version) +
+            return damaged("format version " + std::string(version) +
                               " is newer than this build reads (" + std::to_string(k_version) +
                               ")");
-        return unreadable("bad header");
+        return damaged("bad header");
     }
 
-    if (bytes.back() != '\n') return unreadable("truncated or trailing data (no final newline)");
+    if (bytes.back() != '\n') return damaged("truncated or trailing data (no final newline)");
     std::size_t last = bytes.rfind('\n', bytes.size() - 2);
-    if (last == std::string_view::npos || last < eol) return unreadable("no checksum line");
+    if (last == std::string_view::npos || last < eol) return damaged("no checksum line");
     std::string_view crc_line = bytes.substr(last + 1, bytes.size() - last - 2);
     std::uint64_t stored;
     if (crc_line.size() != k_crc_tag.size() + 8 || !crc_line.starts_with(k_crc_tag) ||
         !parse_hex(crc_line.substr(k_crc_tag.size()), stored))
-        return unreadable("no checksum line at the end (truncated or trailing data)");
+        return damaged("no checksum line at the end (truncated or trailing data)");
     std::string_view body = bytes.substr(0, last + 1);
-    if (crc32(body) != stored) return unreadable("checksum mismatch");
+    if (crc32(body) != stored) return damaged("checksum mismatch");
 
     MapResult result;
     std::size_t pos = eol + 1;
@@ -225,7 +226,7 @@ MapResult decode_map(std::string_view bytes) {
     while (pos < body.size()) {
         std::size_t end = body.find('\n', pos);
         std::string error = parse_entry(body.substr(pos, end - pos), result.map);
-        if (!error.empty()) return unreadable("line " + std::to_string(line_no) + ": " + error);
+        if (!error.empty()) return damaged("line " + std::to_string(line_no) + ": " + error);
         pos = end + 1;
         ++line_no;
     }

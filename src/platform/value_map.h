@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace rt {
 
 /// Keys in the order they were first set; setting an existing key replaces it in place.
+/// Lookups go through a hash index, so filling a map is linear in its keys.
 class ValueMap {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -45,17 +47,23 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;  // key: entry
 };
 
-/// What a load found: no file, a file that is not an intact map, or the map.
-enum class MapStatus { ok, missing, unreadable };
+/// What a load found: the map, no file, a file that could not be read, or one that was
+/// read (or looked at) and is not an intact map.
+enum class MapStatus { ok, missing, unreadable, damaged };
 
 /// The outcome of decoding or loading a map; map is empty unless status is ok.
 struct MapResult {
     MapStatus status = MapStatus::missing;
     ValueMap map;
-    std::string reason;  // why the bytes are unreadable; empty otherwise
+    std::string reason;  // why the file is unreadable or damaged; empty otherwise
 
     bool ok() const { return status == MapStatus::ok; }
 };
@@ -63,8 +71,8 @@ struct MapResult {
 /// The file form of map; every value round-trips bit-exactly, NaNs and -0 included.
 std::string encode_map(const ValueMap& map);
 
-/// Parses bytes written by encode_map: ok with the map, or unreadable with a reason
-/// (never missing).
+/// Parses bytes written by encode_map: ok with the map, or damaged with a reason. Linear
+/// in the size of the bytes.
 MapResult decode_map(std::string_view bytes);
 
 /// CRC-32 (IEEE 802.3, as in zip and PNG) of bytes; exposed so tests can forge a

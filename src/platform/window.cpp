@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/canvas.h"
@@ -13,9 +18,54 @@
 
 namespace rt {
 
+namespace {
+
+// The GL driver's own name for itself, or "" when the renderer is not GL's.
+std::string gl_renderer_string(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* s = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// True for GL drawn by the processor (Mesa's llvmpipe and softpipe, and the like).
+bool is_software_gl(const std::string& name) {
+    std::string n = name;
+    for (char& c : n) c = char(std::tolower((unsigned char)c));
+    for (const char* soft : {"llvmpipe", "softpipe", "software", "swrast", "swr"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Opens the window's renderer. The GPU's, with vsync, where there is one; on a machine
+// without (GL drawn by the processor) SDL's own software renderer, which holds 60 frames a
+// second there where GL does not. SDL_RENDER_DRIVER, when set, is obeyed as it stands.
+SDL_Renderer* open_renderer(SDL_Window* w) {
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && is_software_gl(gl_renderer_string(r))) {
+        SDL_DestroyRenderer(r);
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) r = SDL_CreateRenderer(w, -1, 0);
+    return r;
+}
+
+// glFinish, when the renderer is GL's.
+using Finish = void (*)();
+Finish gl_finish(SDL_Renderer* r) {
+    if (gl_renderer_string(r).empty()) return nullptr;
+    return reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+}
+
+}  // namespace
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    Finish finish = nullptr;
     std::unique_ptr<Canvas> canvas;
     std::array<SDL_FingerID, pointer_count> fingers{};
     std::array<bool, pointer_count> finger_used{};
@@ -46,14 +96,13 @@ Window::Window(const std::string& title) : impl_(std::make_unique<Impl>()) {
     if (!impl_->window)
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(impl_->window, view_width / 2, view_height / 2);
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1,
-                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+    impl_->renderer = open_renderer(impl_->window);
     if (!impl_->renderer)
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     // The view is 960 x 540; SDL scales it into the window with bars on the long sides.
     SDL_RenderSetLogicalSize(impl_->renderer, view_width, view_height);
     impl_->canvas = std::make_unique<Canvas>(impl_->renderer);
+    impl_->finish = gl_finish(impl_->renderer);
 }
 
 Window::~Window() {
@@ -127,23 +176,69 @@ bool Window::pump(Input& input) {
     return true;
 }
 
-void Window::present() { SDL_RenderPresent(impl_->renderer); }
+void Window::present() {
+    SDL_RenderPresent(impl_->renderer);
+    // A driver may take frames faster than it shows them and keep every one it has not shown
+    // yet; waiting for this one to be done keeps at most one frame in flight.
+    if (impl_->finish) impl_->finish();
+}
 
-void Window::run(Input& input, const std::function<void()>& step) {
+std::string Window::renderer_name() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return "";
+    std::string gl = gl_renderer_string(impl_->renderer);
+    return gl.empty() ? info.name : std::string(info.name) + " (" + gl + ")";
+}
+
+namespace {
+
+// With SHAMBLER_FRAME_STATS set, a line every ten seconds on stderr: frames shown, steps run
+// and the time a shown frame took from its step to the end of its present.
+struct FrameStats {
+    using clock = std::chrono::steady_clock;
+    bool on = std::getenv("SHAMBLER_FRAME_STATS") != nullptr;
+    clock::time_point since = clock::now();
+    int frames = 0, steps = 0;
+    double frame_seconds = 0;
+
+    void shown(int ran, clock::duration took) {
+        if (!on) return;
+        ++frames, steps += ran;
+        frame_seconds += std::chrono::duration<double>(took).count();
+        double elapsed = std::chrono::duration<double>(clock::now() - since).count();
+        if (elapsed < 10) return;
+        std::fprintf(stderr, "frames: %.1f shown/s, %.1f steps/s, %.2f ms a shown frame\n",
+                     frames / elapsed, steps / elapsed, frame_seconds / frames * 1e3);
+        since = clock::now();
+        frames = steps = 0;
+        frame_seconds = 0;
+    }
+};
+
+}  // namespace
+
+void Window::run(Input& input, const std::function<void(bool pixels)>& step,
+                 const std::function<bool()>& after_present) {
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
     constexpr int max_catch_up = 4;
+    FrameStats stats;
     auto next = clock::now();
     while (pump(input)) {
         auto now = clock::now();
         if (now - next > period * max_catch_up) next = now - period;  // a stall is forgiven
-        int ran = 0;
-        while (now >= next && ran < max_catch_up) {
-            step();
+        int due = 0;
+        while (now >= next + period * due && due < max_catch_up) ++due;
+        for (int i = 0; i < due; ++i) {
+            auto started = clock::now();
+            step(i == due - 1);
             next += period;
-            ++ran;
+            if (i == due - 1) {
+                present();
+                stats.shown(due, clock::now() - started);
+                if (after_present && !after_present()) return;
+            }
         }
-        if (ran > 0) present();
         auto wait = next - clock::now();
         if (wait > std::chrono::milliseconds(1))
             std::this_thread::sleep_for(wait - std::chrono::milliseconds(1));

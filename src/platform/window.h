@@ -26,9 +26,15 @@ public:
     void present();
     void toggle_fullscreen();
 
-    /// Runs step() exactly 60 times per second of a steady clock until pump() says stop;
-    /// a stall is caught up by at most a few steps, never by racing.
-    void run(Input& input, const std::function<void()>& step);
+    /// Runs step(pixels) exactly 60 times per second of a steady clock until pump() says
+    /// stop; a stall is caught up by at most a few steps, never by racing. Only the last step
+    /// before a present is asked for pixels: catch-up steps run their draw handlers without
+    /// drawing, so drawing can never make the game fall behind. after_present, when given,
+    /// runs after each shown frame and ends the loop by returning false.
+    void run(Input& input, const std::function<void(bool pixels)>& step,
+             const std::function<bool()>& after_present = {});
+    /// The renderer drawing the window ("software", "opengl", ...).
+    std::string renderer_name() const;
 
 private:
     struct Impl;

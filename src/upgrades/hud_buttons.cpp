@@ -22,7 +22,8 @@ constexpr const char* aktywum_hidden[] = {"informacjaguzik", "informacjaguzik2",
 
 // The member table, one row a button.
 const ToggleTraits umobj_row{
-    .panel = "informacjaguzik", .sprite = "umguzikspr", .frame = 0, .scale = 1, .squash = 0.1, .create_x = 155,
+    .panel = "informacjaguzik", .sprite = "umguzikspr",
+    .frame = 0, .scale = 1, .squash = 0.1, .create_x = 155,
     .rest_x = 155, .rest_y = 500, .open_x = 50, .open_y = 40,
     .slide = A::y, .open_step = -95,
     .open_end = {A::y, A::le, 40}, .rest_end = {A::y, A::ge, 500},
@@ -31,7 +32,8 @@ const ToggleTraits umobj_row{
     .switch_off_at_rest = false, .hidden_by = umobj_hidden,
     .arrow_dx = 0, .arrow_dy = -2, .arrow_angle = 270};
 const ToggleTraits umobj2_row{
-    .panel = "informacjaguzik2", .sprite = "umguzikspr", .frame = 1, .scale = 1, .squash = 0.1, .create_x = 805,
+    .panel = "informacjaguzik2", .sprite = "umguzikspr",
+    .frame = 1, .scale = 1, .squash = 0.1, .create_x = 805,
     .rest_x = 805, .rest_y = 500, .open_x = 910, .open_y = 40,
     .slide = A::y, .open_step = -95,
     .open_end = {A::y, A::le, 40}, .rest_end = {A::y, A::ge, 500},
@@ -40,7 +42,8 @@ const ToggleTraits umobj2_row{
     .switch_off_at_rest = false, .hidden_by = umobj2_hidden,
     .arrow_dx = 0, .arrow_dy = -2, .arrow_angle = 270};
 const ToggleTraits menuobj_row{
-    .panel = "informacjamenu", .sprite = "menuguzikspr", .frame = 0, .scale = 0.85, .squash = 0.2, .create_x = 920,
+    .panel = "informacjamenu", .sprite = "menuguzikspr",
+    .frame = 0, .scale = 0.85, .squash = 0.2, .create_x = 920,
     .rest_x = 900, .rest_y = 140, .open_x = 650, .open_y = 140,
     .slide = A::x, .open_step = -95,
     .open_end = {A::x, A::le, 650}, .rest_end = {A::x, A::ge, 900},
@@ -49,7 +52,8 @@ const ToggleTraits menuobj_row{
     .switch_off_at_rest = true, .hidden_by = menuobj_hidden,
     .arrow_dx = 2, .arrow_dy = 0, .arrow_angle = 0};
 const ToggleTraits aktywum_row{
-    .panel = "informacjaum", .sprite = "aktywumspr", .frame = 0, .scale = 0.85, .squash = 0.2, .create_x = 40,
+    .panel = "informacjaum", .sprite = "aktywumspr",
+    .frame = 0, .scale = 0.85, .squash = 0.2, .create_x = 40,
     .rest_x = 60, .rest_y = 140, .open_x = 600, .open_y = 140,
     .slide = A::x, .open_step = 75,
     .open_end = {A::x, A::ge, 600}, .rest_end = {A::x, A::le, 60},
@@ -65,13 +69,9 @@ bool exists_named(rt::Game& g, const char* type) { return first_named(g, type) !
 void draw_gene_count(rt::Canvas& c, const Global& g, double x, double y, double n) {
     c.set_font(g.fontalt1);
     c.set_halign(rt::HAlign::centre);
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = st.yscale = 0.7;
-        st.colour = 65535;
-        st.gradient = 255;
-        c.text(x + 10, y - 10, number_text(n), st);
-    }
+    c.text(x + 10, y - 10, number_text(n),
+           {.font = g.fontalt1, .halign = rt::HAlign::centre, .colour = 65535, .gradient = 255,
+            .xscale = 0.7, .yscale = 0.7});
 }
 
 bool AxisTest::holds(double bx, double by) const {
@@ -119,6 +119,7 @@ void SlideButton::create() {
     image_xscale = image_yscale = t.scale;
     image_angle = 0;
     image_alpha = 1;
+    depth = -10000;
     x = t.create_x;
 }
 

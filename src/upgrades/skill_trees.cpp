@@ -243,13 +243,9 @@ void TreePanel::draw() {
     auto& c = canvas();
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
-    {
-        rt::TextStyle st = c.text_style();
-        st.xscale = st.yscale = t.title_scale;
-        st.colour = 65280;
-        st.gradient = 65535;
-        c.text(x + 320, y - 90, t.title, st);
-    }
+    c.text(x + 320, y - 90, t.title,
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = 65280,
+            .gradient = 65535, .xscale = t.title_scale, .yscale = t.title_scale});
 }
 
 void TreePanel::describe(rt::Fields& f) {

@@ -83,6 +83,9 @@ Hit obrazenia(Obj& self, const ContactRow& row, double losgen) {
         break;
     case Grace::c: red_flash(self); break;
     case Grace::d: break;
+    case Grace::a_quiet:
+        if (red_flash_lives(self)) return Hit::spent;
+        break;
     }
     auto& g = self.global;
     double cost = redukcjaskory(row, g.skinhpoz);

@@ -32,6 +32,7 @@ enum class Grace {
     b,  // hurts always; a red flash only when none lives
     c,  // hurts always; a new red flash every time
     d,  // hurts always; no flash
+    a_quiet,  // as a, but it makes no red flash of its own
 };
 
 /// Where the brains popup goes and what 1/F it shows.

@@ -27,6 +27,13 @@ void register_throwers(rt::TypeRegistry& t);
 void register_turrets(rt::TypeRegistry& t);
 /// Registers the bullets and the lasers.
 void register_bullets(rt::TypeRegistry& t);
+/// Registers the bosses of the Road, the City and the Laboratory.
+void register_road_bosses(rt::TypeRegistry& t);
+void register_city_bosses(rt::TypeRegistry& t);
+void register_lab_bosses(rt::TypeRegistry& t);
+/// Registers the thrown bombs, the ground hazards and the tank's shelling chain.
+void register_bombs(rt::TypeRegistry& t);
+void register_shelling(rt::TypeRegistry& t);
 
 /// The spawner type placed in level room n.
 const char* spawner_type(int level);

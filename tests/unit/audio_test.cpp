@@ -401,4 +401,25 @@ TEST_F(SoundFiles, UndecodableFilesThrowNamingTheFile) {
     EXPECT_THROW(a.add_sound("x", dir_ / "missing.ogg"), std::runtime_error);
 }
 
+// Music streams from its file: read in pieces (and again after a rewind) it is the same
+// sound as decoded whole.
+TEST(OggStream, PiecesAndARewindGiveTheWholeDecode) {
+    const std::filesystem::path music = std::filesystem::path(SHAMBLER_ASSET_DIR) / "music" / "musicmenusnd.ogg";
+    ASSERT_TRUE(rt::is_ogg_file(music));
+    rt::PcmSound whole = rt::decode_sound_file(music);
+    rt::OggStream stream(music);
+    EXPECT_EQ(stream.format().rate, whole.format.rate);
+    EXPECT_EQ(stream.format().channels, whole.format.channels);
+    const std::size_t ch = std::size_t(whole.format.channels);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::int16_t> read, piece(7919 * ch);  // a piece that divides nothing
+        while (std::size_t n = stream.read(piece.data(), 7919))
+            read.insert(read.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n * ch));
+        EXPECT_EQ(read.size(), whole.samples.size()) << "pass " << pass;
+        EXPECT_TRUE(read == whole.samples) << "pass " << pass;
+        stream.rewind();
+    }
+    EXPECT_FALSE(rt::is_ogg_file(std::filesystem::path(SHAMBLER_ASSET_DIR) / "manifest.txt"));
+}
+
 }  // namespace

@@ -166,6 +166,58 @@ TEST_F(CanvasTest, ScaleMirrorsAndAngleTurnsCounterClockwiseAboutTheOrigin) {
     }
 }
 
+// The software renderer draws a picture drawn alike frame after frame from a copy made
+// ready; the frames after the first must look like the first (rounding apart).
+TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
+    struct Case {
+        double xs, ys, alpha;
+        Colour tint;
+        Blend blend;
+    } cases[] = {
+        {2, 2, 1, c_white, Blend::normal},
+        {0.6, 0.6, 1, make_colour(68, 68, 89), Blend::normal},
+        {-0.6, 0.6, 0.5, red, Blend::normal},
+        {1, 1, 0.2, c_white, Blend::normal},
+        {1.5, 1.5, 0.8, c_white, Blend::add},
+    };
+    // Soft edges and a gradient, so that scaling and blending both show.
+    const Sprite& s = make_sprite("soft", 40, 30, 20, 15, [](int, int x, int y) {
+        return Rgba{Uint8(x * 6), Uint8(y * 8), 200, Uint8(std::min(255, (x + y) * 6))};
+    });
+    for (const Case& c : cases) {
+        std::vector<Colour> first;
+        for (int frame = 0; frame < 4; ++frame) {
+            canvas->begin_frame(blue);
+            canvas->set_blend(c.blend);
+            canvas->sprite(s, 0, 100.4, 80.7, c.xs, c.ys, 0, c.tint, c.alpha);
+            canvas->set_blend(Blend::normal);
+            std::vector<Colour> got;
+            for (int y = 40; y < 130; y += 3)
+                for (int x = 50; x < 160; x += 3) got.push_back(canvas->pixel(x, y));
+            if (frame == 0) first = got;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(near(got[i], first[i], 2))
+                    << "frame " << frame << " scale " << c.xs << " probe " << i;
+        }
+    }
+}
+
+// Collision masks keep one bit a pixel: any alpha above 0 is solid, also across the ends
+// of the words the bits are stored in.
+TEST_F(CanvasTest, MaskIsSolidWhereverAlphaIsAboveZero) {
+    const Sprite& s = make_sprite("dots", 70, 3, 0, 0, [](int, int x, int y) {
+        return Rgba{255, 255, 255, Uint8(y == 1 && (x == 1 || x == 63 || x == 64 || x == 69) ? 1 : 0)};
+    });
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 70; ++x)
+            EXPECT_EQ(s.solid_at(0, x, y), y == 1 && (x == 1 || x == 63 || x == 64 || x == 69))
+                << x << "," << y;
+    EXPECT_EQ(s.bbox.left, 1);
+    EXPECT_EQ(s.bbox.right, 69);
+    EXPECT_EQ(s.bbox.top, 1);
+    EXPECT_EQ(s.bbox.bottom, 1);
+}
+
 TEST_F(CanvasTest, PartsStretchAndCornerColours) {
     const Sprite& a = arrow();
     // The bottom-right quarter, its own top-left at (200, 200).

@@ -1,9 +1,7 @@
 // Every object type that the spawner tables, the zombie and the level rooms name is in the
-// game. The names still allowed to be missing are the kinds that later work brings; the list
-// shrinks as they land and is empty once the game is whole.
+// game.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,13 +11,6 @@
 #include "worlds/spawners.h"
 
 namespace {
-
-// Kinds not built yet: the Laboratory, Road and City bosses and the mosquito gas.
-const std::set<std::string> not_yet = {
-    "drifterobj", "robotdobj", "catherbotobj", "mosqobj", "skunksobj", "osaboss",
-    "jeepobj", "balonobj", "czolgobj",
-    "gazobj3",
-};
 
 std::vector<std::string> named_types() {
     std::vector<std::string> names = {
@@ -41,13 +32,8 @@ TEST(Registration, EveryNamedTypeIsInTheGame) {
     testing_support::TempDir dir;
     auto game = testing_support::make_shambler(dir.path());
     for (const std::string& name : named_types()) {
-        bool known = game->types().find(name) != nullptr;
-        if (not_yet.contains(name)) continue;
-        EXPECT_TRUE(known) << name << " is named but not registered";
+        EXPECT_NE(game->types().find(name), nullptr) << name << " is named but not registered";
     }
-    // A kind that has landed leaves the list.
-    for (const std::string& name : not_yet)
-        EXPECT_EQ(game->types().find(name), nullptr) << name << " is registered: strike it off";
 }
 
 TEST(Registration, EveryLevelRoomPlacesKnownTypes) {

@@ -1,12 +1,20 @@
 // The two save files: the room-start table, the full save, the gene write, the progress
 // reset, and what a damaged or hand-edited file does.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/feedback.h"
 #include "core/global.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
 #include "game_types.h"
+#include "platform/canvas.h"
 #include "platform/ini_file.h"
 #include "platform/storage.h"
 #include "support/shambler_game.h"
@@ -19,7 +27,10 @@ using namespace shambler;
 struct Saves : ::testing::Test {
     testing_support::TempDir dir;
     std::unique_ptr<rt::Game> game;
-    void SetUp() override { game = testing_support::make_shambler(dir.path()); }
+    void SetUp() override {
+        game.reset();  // one game at a time holds the save folder
+        game = testing_support::make_shambler(dir.path());
+    }
     Global& g() { return game->state<Global>(); }
     rt::ValueMap map() { return game->storage().load_map(trevalo_sav).map; }
     zombieobj& zombie() {
@@ -189,6 +200,114 @@ TEST_F(Saves, ADamagedSavIniNeverStopsTheGameAndVolumesStayInRange) {
         EXPECT_EQ(g().restart, c.restart);
         EXPECT_EQ(g().life, 110);
         EXPECT_EQ(rt::IniFile(game->storage(), sav_ini).read_real("status", "reset", -1), 0);
+    }
+}
+
+// The texts on screen after one step (the save folder's notices among them).
+std::vector<std::string> screen_texts(rt::Game& game) {
+    game.canvas()->set_text_record(true);
+    game.step();
+    return game.canvas()->texts_drawn();
+}
+
+bool shows(rt::Game& game, const std::string& part) {
+    for (const auto& t : screen_texts(game))
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(Saves, ASecondCopyOnTheFolderNeitherDamagesTheFirstNorSavesSilently) {
+    save_in("poziom3", 60, 1234, 7);
+    const std::string saved = *game->storage().read(trevalo_sav);
+    testing::internal::CaptureStderr();
+    auto second = testing_support::make_shambler(dir.path());
+    second->start_room("poziom3");  // restores from the first copy's save
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(second->state<Global>().life, 60);
+    EXPECT_NE(err.find("another copy"), std::string::npos) << err;
+    EXPECT_TRUE(shows(*second, "another copy of the game"));
+    // Its saves go nowhere, and the first copy's files stay whole.
+    second->state<Global>().nazwpok = "poziom3";
+    second->state<Global>().life = 5;
+    pelnyzapis(*second);
+    zapisgenow(*second);
+    second->start_room("poziom4");
+    EXPECT_EQ(*game->storage().read(trevalo_sav), saved);
+    EXPECT_FALSE(shows(*game, "another copy"));
+    second.reset();
+    save_in("poziom3", 70, 1, 1);  // the first copy still saves
+    EXPECT_EQ(map().get_real("zyciesav", 0), 70);
+}
+
+TEST_F(Saves, ASaveThatCannotBeReadIsNeverReplacedByDefaults) {
+    save_in("poziom3", 60, 1234, 7);
+    const std::string saved = *game->storage().read(trevalo_sav);
+    game->storage().before_read = [] { return false; };  // as an I/O error would
+    testing::internal::CaptureStderr();
+    game->start_room("poziom3");
+    EXPECT_EQ(g().life, 110);  // on defaults
+    g().nazwpok = "poziom3";
+    pelnyzapis(*game);
+    zapisgenow(*game);
+    zapisresetu(*game, 1, 1);
+    for (int i = 0; i < 5; ++i) game->step();
+    EXPECT_TRUE(shows(*game, "cannot be read"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
+    game->storage().before_read = nullptr;
+    EXPECT_EQ(*game->storage().read(trevalo_sav), saved);
+    EXPECT_FALSE(game->storage().exists(trevalo_bad));
+}
+
+TEST_F(Saves, DamagedOrOddSavesAreSetAsideBeforeTheDefaultsAreWritten) {
+    namespace fs = std::filesystem;
+    const fs::path sav = game->storage().path(trevalo_sav);
+    const fs::path bad = game->storage().path(trevalo_bad);
+    testing::internal::CaptureStderr();
+    // A FIFO is damaged: found without waiting on it, moved aside by rename.
+    ASSERT_EQ(::mkfifo(sav.c_str(), 0644), 0);
+    game->start_room("poziom1");
+    EXPECT_TRUE(fs::is_fifo(bad));
+    EXPECT_EQ(map().size(), 28u);
+    EXPECT_EQ(g().life, 110);
+
+    // A damaged save that cannot be set aside is left as it is, and the game says so.
+    fs::remove(bad);
+    fs::create_directories(bad / "in the way");
+    game->storage().write_atomic(trevalo_sav, "SHMAP 1\nforsa R garbage\n");
+    game->start_room("poziom1");
+    for (int i = 0; i < 3; ++i) game->step();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(*game->storage().read(trevalo_sav), "SHMAP 1\nforsa R garbage\n");
+    EXPECT_TRUE(shows(*game, "cannot be set aside"));
+    EXPECT_NE(err.find("cannot be set aside"), std::string::npos) << err;
+}
+
+TEST_F(Saves, AFolderThatCannotBeWrittenIsShownAndTheZombieStaysMortal) {
+    std::ofstream(dir.path() / "blocked") << "a file where the folder should be";
+    testing::internal::CaptureStderr();
+    auto blocked = testing_support::make_shambler(dir.path() / "blocked");
+    blocked->start_room("poziom1");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot use the save folder"), std::string::npos) << err;
+    EXPECT_TRUE(shows(*blocked, "cannot use the save folder"));
+    // Without a save folder the vanished-save rule cannot refill health every step.
+    auto& gl = blocked->state<Global>();
+    gl.life = 50;
+    blocked->step();
+    EXPECT_LT(gl.life, 110);
+}
+
+TEST_F(Saves, OnlyAResetFlagOfOneStartsAfresh) {
+    for (double flag : {5.0, -1.0, 0.5, 2.0}) {
+        SCOPED_TRACE(flag);
+        SetUp();
+        save_in("poziom5", 60, 1234, 7);
+        rt::IniFile(game->storage(), sav_ini).write_real("status", "reset", flag);
+        game->start_room("poziom5");
+        EXPECT_EQ(g().restart, 0);
+        EXPECT_EQ(g().life, 60);  // the restore, not a dead zombie
+        EXPECT_EQ(zombie().sumaklik, 7);
     }
 }
 

@@ -1,5 +1,6 @@
 // The storage folder, INI files and the protected value map: what a save file holds after
 // writes, what damaged or odd files read as, and that an interrupted write loses nothing.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +59,8 @@ protected:
     }
     std::set<std::string> files() const {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != Storage::lock_name) names.insert(e.path().filename());
         return names;
     }
 
@@ -115,11 +117,24 @@ TEST_F(StorageTest, WriteInterruptedBeforeRenameKeepsTheOldFile) {
     EXPECT_NE(err.find("trevalo.sav"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
 
+    // Temporary names are unique: a leftover under a fixed name (here a FIFO, which a
+    // writer opening it would wait on for ever) is never opened.
     storage->before_rename = nullptr;
-    put(Storage::temp_name("trevalo.sav"), "a longer leftover of a crash mid-write");
+    ASSERT_EQ(::mkfifo((dir / "trevalo.sav.tmp").c_str(), 0644), 0);
     EXPECT_TRUE(storage->write_atomic("trevalo.sav", "new"));
     EXPECT_EQ(get("trevalo.sav"), "new");
-    EXPECT_EQ(files(), std::set<std::string>{"trevalo.sav"});
+    EXPECT_EQ(files(), (std::set<std::string>{"trevalo.sav", "trevalo.sav.tmp"}));
+
+    // Two writes under way at once use two temporary files.
+    std::set<std::string> during;
+    storage->before_rename = [&] {
+        for (const auto& f : files()) during.insert(f);
+        if (during.size() < 4) EXPECT_TRUE(storage->write_atomic("trevalo.sav", "inner"));
+        return true;
+    };
+    EXPECT_TRUE(storage->write_atomic("trevalo.sav", "outer"));
+    EXPECT_EQ(during.size(), 4u);  // the file, the FIFO and two temporaries
+    EXPECT_EQ(get("trevalo.sav"), "outer");
 }
 
 TEST_F(StorageTest, FailedRenameLeavesNoTemporaryFile) {
@@ -222,7 +237,7 @@ TEST_F(IniTest, RewriteKeepsEveryOtherLineVerbatim) {
               "[unclosed\n"
               "\n"
               "[efekty]\n"
-              "sfx=0.25\n");
+              "sfx=0.25");
 }
 
 TEST_F(IniTest, UnparsableValuesReadAsMissing) {
@@ -288,6 +303,36 @@ TEST_F(IniTest, CrlfAndByteOrderMarkAreReadAndKept) {
     EXPECT_EQ(get("sav.ini"),
               "\xEF\xBB\xBF[muzyka]\r\nmus=0.75\r\n\r\n[efekty]\r\nsfx=0.25\r\n\r\n"
               "[status]\r\nreset=0\r\n");
+}
+
+TEST_F(IniTest, MixedAndStrayLineEndsReadRightAndUnchangedLinesStayAsTheyWere) {
+    // LF, CR LF and lone CR ends in one file (a file edited on several systems), and a
+    // doubled CR before an LF.
+    const std::string text = "[muzyka]\r\nmus=0.5\r\r\n[efekty]\nsfx=0.25\r[poziom]\rpoziom1=1\n";
+    put("sav.ini", text);
+    EXPECT_EQ(ini.read_real("muzyka", "mus", 1), 0.5);
+    EXPECT_EQ(ini.read_real("efekty", "sfx", 1), 0.25);
+    EXPECT_EQ(ini.read_real("poziom", "poziom1", 0), 1);
+    ASSERT_TRUE(ini.write_real("efekty", "sfx", 0.125));
+    EXPECT_EQ(ini.read_real("efekty", "sfx", 1), 0.125);  // what was written is what reads
+    EXPECT_EQ(get("sav.ini"),
+              "[muzyka]\r\nmus=0.5\r\r\n[efekty]\nsfx=0.125\r[poziom]\rpoziom1=1\n");
+    ASSERT_TRUE(ini.write_real("poziom", "poziom2", 1));
+    EXPECT_EQ(ini.read_real("poziom", "poziom2", 0), 1);
+    EXPECT_EQ(ini.read_real("muzyka", "mus", 1), 0.5);
+    EXPECT_EQ(get("sav.ini"),
+              "[muzyka]\r\nmus=0.5\r\r\n[efekty]\nsfx=0.125\r[poziom]\rpoziom1=1\npoziom2=1\r\n");
+}
+
+TEST_F(IniTest, AFileThatCannotBeReadIsNeverRewritten) {
+    put("sav.ini", "[poziom]\npoziom1=1\npoziom2=1\n");
+    storage->before_read = [] { return false; };
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ini.write_real("status", "reset", 0));
+    EXPECT_FALSE(ini.delete_key("poziom", "poziom1"));
+    testing::internal::GetCapturedStderr();
+    storage->before_read = nullptr;
+    EXPECT_EQ(get("sav.ini"), "[poziom]\npoziom1=1\npoziom2=1\n");
 }
 
 TEST_F(IniTest, NamesAreCaseSensitive) {
@@ -385,23 +430,23 @@ TEST(ValueMapCodec, RoundTripIsBitExact) {
     EXPECT_TRUE(none.map.empty());
 }
 
-TEST(ValueMapCodec, EveryTruncationIsUnreadable) {
+TEST(ValueMapCodec, EveryTruncationIsDamaged) {
     std::string text = rt::encode_map(sample_map());
     for (std::size_t n = 0; n < text.size(); ++n) {
         rt::MapResult r = rt::decode_map(std::string_view(text).substr(0, n));
-        EXPECT_EQ(r.status, MapStatus::unreadable) << "cut at " << n;
+        EXPECT_EQ(r.status, MapStatus::damaged) << "cut at " << n;
         EXPECT_FALSE(r.reason.empty());
         EXPECT_TRUE(r.map.empty());
     }
 }
 
-TEST(ValueMapCodec, EveryChangedByteIsUnreadable) {
+TEST(ValueMapCodec, EveryChangedByteIsDamaged) {
     const std::string text = rt::encode_map(sample_map());
     for (std::size_t i = 0; i < text.size(); ++i)
         for (unsigned char mask : {0x01, 0x20, 0x80}) {
             std::string damaged = text;
             damaged[i] = char(damaged[i] ^ mask);
-            EXPECT_EQ(rt::decode_map(damaged).status, MapStatus::unreadable)
+            EXPECT_EQ(rt::decode_map(damaged).status, MapStatus::damaged)
                 << "byte " << i << " ^ " << int(mask);
         }
 }
@@ -413,7 +458,7 @@ std::string signed_map(const std::string& body) {
     return body + "CRC " + crc + "\n";
 }
 
-TEST(ValueMapCodec, DamagedOrForeignFilesAreUnreadable) {
+TEST(ValueMapCodec, DamagedOrForeignFilesAreDamaged) {
     const std::string good = rt::encode_map(sample_map());
     struct Case {
         const char* what;
@@ -443,14 +488,14 @@ TEST(ValueMapCodec, DamagedOrForeignFilesAreUnreadable) {
     };
     for (const Case& c : cases) {
         rt::MapResult r = rt::decode_map(c.bytes);
-        EXPECT_EQ(r.status, MapStatus::unreadable) << c.what;
+        EXPECT_EQ(r.status, MapStatus::damaged) << c.what;
         EXPECT_FALSE(r.reason.empty()) << c.what;
     }
     EXPECT_NE(rt::decode_map(cases[8].bytes).reason.find("newer"), std::string::npos);
     EXPECT_TRUE(rt::decode_map(signed_map("SHMAP 1\na R 3ff0000000000000 1\n")).ok());
 }
 
-TEST_F(StorageTest, LoadMapTellsMissingUnreadableAndOkApart) {
+TEST_F(StorageTest, LoadMapTellsMissingDamagedUnreadableAndOkApart) {
     EXPECT_EQ(storage->load_map("trevalo.sav").status, MapStatus::missing);
 
     ASSERT_TRUE(storage->save_map("trevalo.sav", sample_map()));
@@ -464,12 +509,87 @@ TEST_F(StorageTest, LoadMapTellsMissingUnreadableAndOkApart) {
     testing::internal::CaptureStderr();
     r = storage->load_map("trevalo.sav");
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r.status, MapStatus::unreadable);
+    EXPECT_EQ(r.status, MapStatus::damaged);
     EXPECT_NE(err.find("trevalo.sav"), std::string::npos) << err;
     EXPECT_EQ(get("trevalo.sav"), damaged);  // loading never repairs or deletes
 
     put("trevalo.sav", "");
+    EXPECT_EQ(storage->load_map("trevalo.sav").status, MapStatus::damaged);
+
+    // A read that fails (no permission, an I/O error) is unreadable, not damaged.
+    ASSERT_TRUE(storage->save_map("trevalo.sav", sample_map()));
+    storage->before_read = [] { return false; };
     EXPECT_EQ(storage->load_map("trevalo.sav").status, MapStatus::unreadable);
+    EXPECT_EQ(storage->read_file("trevalo.sav").status, rt::ReadStatus::unreadable);
+    storage->before_read = nullptr;
+}
+
+TEST_F(StorageTest, OddFilesAreDamagedWithoutReadingOrWaiting) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.sav").c_str(), 0644), 0);  // no writer: a blocking open waits
+    fs::create_directory(dir / "folder.sav");
+    put("big.sav", std::string(Storage::max_file_size + 1, 'x'));
+    put("cap.sav", std::string(Storage::max_file_size, 'x'));
+    fs::create_symlink("/dev/zero", dir / "endless.sav");  // would read for ever without a cap
+    testing::internal::CaptureStderr();
+    for (const char* name : {"fifo.sav", "folder.sav", "big.sav", "endless.sav"}) {
+        rt::ReadResult r = storage->read_file(name);
+        EXPECT_EQ(r.status, rt::ReadStatus::damaged) << name;
+        EXPECT_TRUE(r.bytes.empty()) << name;
+        EXPECT_FALSE(r.reason.empty()) << name;
+        EXPECT_EQ(storage->load_map(name).status, MapStatus::damaged) << name;
+        EXPECT_TRUE(storage->exists(name)) << name;
+        EXPECT_FALSE(storage->read(name)) << name;
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(storage->read_file("cap.sav").bytes.size(), Storage::max_file_size);
+}
+
+TEST_F(StorageTest, ASecondCopyOnTheFolderRunsWithoutSavingAndSaysSo) {
+    ASSERT_TRUE(storage->write_atomic("trevalo.sav", "first copy"));
+    EXPECT_TRUE(storage->notices().empty());
+    testing::internal::CaptureStderr();
+    {
+        Storage second(dir);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(second.locked_out());
+        ASSERT_EQ(second.notices().size(), 1u);
+        EXPECT_NE(second.notices()[0].find("another copy"), std::string::npos);
+        EXPECT_NE(err.find("another copy"), std::string::npos) << err;
+        EXPECT_EQ(second.read("trevalo.sav"), "first copy");  // reading is fine
+        EXPECT_FALSE(second.can_write("trevalo.sav"));
+        EXPECT_FALSE(second.write_atomic("trevalo.sav", "second copy"));
+        EXPECT_FALSE(second.remove("trevalo.sav"));
+        EXPECT_EQ(second.notices().size(), 1u);  // told once
+    }
+    EXPECT_EQ(get("trevalo.sav"), "first copy");
+    EXPECT_TRUE(storage->write_atomic("trevalo.sav", "first copy, later"));
+    EXPECT_EQ(get("trevalo.sav"), "first copy, later");
+
+    storage.reset();  // the first copy quits: the folder is free again
+    Storage third(dir);
+    EXPECT_FALSE(third.locked_out());
+    EXPECT_TRUE(third.write_atomic("trevalo.sav", "third"));
+}
+
+TEST_F(StorageTest, AFolderThatCannotBeWrittenIsToldOnce) {
+    put("blocked", "a file where the folder should be");
+    testing::internal::CaptureStderr();
+    Storage s(dir / "blocked");
+    EXPECT_FALSE(s.write_atomic("trevalo.sav", "x"));
+    EXPECT_FALSE(s.write_atomic("sav.ini", "y"));
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(s.notices().size(), 1u);
+    EXPECT_NE(s.notices()[0].find("cannot use the save folder"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(get("blocked"), "a file where the folder should be");
+
+    // A held file is left alone: neither written nor removed.
+    testing::internal::CaptureStderr();
+    storage->hold("trevalo.sav", "kept as it is");
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(storage->write_atomic("trevalo.sav", "x"));
+    EXPECT_FALSE(storage->exists("trevalo.sav"));
+    EXPECT_TRUE(storage->write_atomic("sav.ini", "x"));
 }
 
 }  // namespace

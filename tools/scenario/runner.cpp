@@ -659,6 +659,7 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         options.offscreen = true;
         options.audio = rt::AudioMode::recording;
         options.seed = 1;
+        game_.reset();  // the last run's game lets go of its save folder first
         game_ = factory_(options);
         Session session(*game_, out_, name, result);
         for (std::size_t i = 0; i < commands.size(); ++i) {

@@ -93,14 +93,11 @@ protected:
     void settle();
     /// The spit test: a white flash, every spit gone, the damage popup, the hit points, the
     /// splash and, in the Sewers, a gene.
-    void spit_test();
-
-private:
+    virtual void spit_test();
+    /// Sets the flight flag once the zombie is dead or reviving.
     void check_flight();
     void size_pulse();
     void death_test();
-
-protected:
     /// Leaves play once, taking 4 from the count; false when already gone.
     bool leave_play();
     /// The hit-point bar with the lane highlight and shadow.
