@@ -161,10 +161,7 @@ void HoverBot::step() {
     emitter();
     weapon();
     move_and_take_spit();
-    check_flight();
-    if (flight_flag == 1) flee();
-    size_pulse();
-    wreck_test();
+    wreck_and_settle();
 }
 
 void HoverBot::describe(rt::Fields& f) {
