@@ -1,6 +1,6 @@
-// Long walks through a Road, a City and a Laboratory level on a fixed seed: the world's
-// enemies come, attack and go, the enemy budget always matches what is in play, and the
-// number of live instances stays bounded.
+// Long walks through the last Road, City and Laboratory levels on a fixed seed: the world's
+// regular enemies come, attack and go among its bosses, the enemy budget always matches what
+// is in play, and the number of live instances stays bounded.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,9 +38,9 @@ TEST_P(RoadCityLabWalk, TheBudgetNeverDriftsAndInstancesStayBounded) {
     auto& g = game->state<Global>();
     std::set<std::string> seen;
     int most = 0;
-    for (int step = 0; step < 5 * 60 * 60; ++step) {
+    for (int step = 0; step < 8 * 60 * 60; ++step) {
         auto* z = static_cast<zombieobj*>(game->room().first(game->types().get("zombieobj")));
-        z->sumaklik = 12;
+        z->sumaklik = 8;
         z->czasdoklik = 0;
         g.life = 110;  // a walker that never falls, so the spawns go on
         if (step % 600 == 0) {
@@ -48,7 +48,7 @@ TEST_P(RoadCityLabWalk, TheBudgetNeverDriftsAndInstancesStayBounded) {
             g.pieniadze = 1000;
         }
         // It spits now and then, and sets off the Explosion every 40 seconds.
-        if (step % 45 == 0)
+        if (step % 90 == 0)
             game->room().create(game->types().get("spitobj"), z->x, z->y + 20, -1000);
         if (step % 2400 == 1200) g.wybuchum = 1;
         game->step();
