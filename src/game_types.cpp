@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/global.h"
 #include "core/level.h"
@@ -79,11 +80,16 @@ rt::RoomDef level_room(int n) {
     rt::RoomDef r;
     r.name = "poziom" + std::to_string(n);
     r.placements = {
-        {"zombieobj", 150, 290, -50},  {controller_type(n), 0, 0, 0},
-        {"umsterownik", 0, 0, -9997},  {"punktacjaster", 0, 0, 0},
-        {"zapisstanu", 0, 0, -1000000}, {"partsysobj", 0, 0, -1000000},
-        {"gora", 65, 280, -10000},     {"ruch", 880, 400, -10000},
-        {"ugryobj", 900, 250, -10000}, {"dol", 64, 413, -10000},
+        {"zombieobj", 150, 290, -50},
+        {controller_type(n), 0, 0, 0},
+        {"umsterownik", 0, 0, depths::state},
+        {"punktacjaster", 0, 0, 0},
+        {"zapisstanu", 0, 0, depths::top},
+        {"partsysobj", 0, 0, depths::top},
+        {"gora", 65, 280, depths::controls},
+        {"ruch", 880, 400, depths::controls},
+        {"ugryobj", 900, 250, depths::controls},
+        {"dol", 64, 413, depths::controls},
     };
     // The spawner comes after the level controller, which makes the level sign.
     if (const char* spawner = spawner_type(n)) r.placements.push_back({spawner, 0, 0, 0});

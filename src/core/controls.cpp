@@ -1,5 +1,6 @@
 #include "core/controls.h"
 
+#include "core/depths.h"
 #include "core/zombie.h"
 
 namespace shambler {
@@ -15,7 +16,7 @@ void gora::create() {
     sprite_index = &spr("sterowaniespr");
     image_index = 0;
     image_speed = 0;
-    depth = -10000;
+    depth = depths::controls;
 }
 
 void gora::pin() {
@@ -75,7 +76,7 @@ void ruch::create() {
     image_index = 2;
     image_speed = 0;
     image_xscale = image_yscale = 1.2;
-    depth = -10000;
+    depth = depths::controls;
 }
 
 void ruch::begin_step() {
@@ -115,7 +116,7 @@ void ruch::begin_step() {
 void ruch::draw() {
     image_blend = rt::Colour(col);
     draw_self();
-    if (global.boost == 1) col = 255;
+    if (global.boost == 1) col = rt::c_red;
     else if (czasdop >= 120)
         col = rt::make_colour(int(255 - 255 * image_alpha), int(255 * image_alpha), 0);
     else col = rt::c_white;
@@ -134,7 +135,7 @@ void ugryobj::create() {
     sprite_index = &spr("ugryspr");
     image_index = 0;
     image_speed = 0;
-    depth = -10000;
+    depth = depths::controls;
 }
 
 void ugryobj::step() {
@@ -172,7 +173,7 @@ void ugryobj::step() {
 
 void ugryobj::draw() {
     if (liczug > 0 && !paused())
-        canvas().sprite(spr("spr_healthc"), animodej - liczoph, x, y, 1.2, 1.2, 0, 65280, 1);
+        canvas().sprite(spr("spr_healthc"), animodej - liczoph, x, y, 1.2, 1.2, 0, rt::c_lime, 1);
     draw_self();
 }
 
@@ -207,7 +208,7 @@ void genyczerwobj::create() {
     y = 200;
     image_index = 4;
     image_alpha = 0;
-    depth = -10000;
+    depth = depths::controls;
 }
 
 }  // namespace shambler

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/depths.h"
 #include "platform/font.h"
 
 namespace shambler {
@@ -93,7 +94,7 @@ void punktacja2::create() {
 
 void punktacja3::create() {
     motion_set(90, 3);
-    depth = -10002;
+    depth = depths::popup;
     image_alpha = 1;
 }
 
@@ -133,7 +134,7 @@ std::string punktacja4::text() const { return Popup::text(); }
 
 void punktacja5::create() {
     motion_set(270, 1);
-    depth = -10002;
+    depth = depths::popup;
     image_alpha = 1;
     rozm1 = rozm2 = 0.9;
 }
@@ -156,7 +157,7 @@ void zaslonaobjw::create() {
     image_index = 0;
     image_speed = 0;
     image_xscale = image_yscale = 4;
-    depth = -1000000;
+    depth = depths::top;
 }
 
 void zaslonaobjw::step() {

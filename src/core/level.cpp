@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/save_files.h"
 #include "platform/ini_file.h"
@@ -16,14 +17,22 @@ namespace shambler {
 namespace {
 using Part = ControllerTraits::Part;
 
-const ControllerTraits sewers{-100000, 585, "infoobj1", 750, 150, false,
-                              {Part::menu_music, Part::gains, Part::ambience, Part::music, Part::goal}};
-const ControllerTraits laboratory{-100000, 560, "infoobj2", 779, 128, false,
-                                  {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
-const ControllerTraits road{-1000000, 560, "infoobj1", 750, 170, false,
-                            {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
-const ControllerTraits city{-100000, 560, "infoobj1", 750, 130, true,
-                            {Part::gains, Part::ambience, Part::menu_music, Part::music, Part::goal}};
+const ControllerTraits sewers{
+    .depth = depths::controller, .threshold = 585,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 150, .city_ambience = false,
+    .order = {Part::menu_music, Part::gains, Part::ambience, Part::music, Part::goal}};
+const ControllerTraits laboratory{
+    .depth = depths::controller, .threshold = 560,
+    .sign = "infoobj2", .sign_x = 779, .sign_y = 128, .city_ambience = false,
+    .order = {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
+const ControllerTraits road{
+    .depth = depths::top, .threshold = 560,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 170, .city_ambience = false,
+    .order = {Part::goal, Part::menu_music, Part::gains, Part::ambience, Part::music}};
+const ControllerTraits city{
+    .depth = depths::controller, .threshold = 560,
+    .sign = "infoobj1", .sign_x = 750, .sign_y = 130, .city_ambience = true,
+    .order = {Part::gains, Part::ambience, Part::menu_music, Part::music, Part::goal}};
 
 const char* const stop_list[] = {"podziemiasnd", "step1snd",     "step2snd",       "wybuchso",
                                  "electricsnd",  "electricsnd2", "strzalysnd",     "schocksnd",
@@ -158,7 +167,7 @@ void LevelController::draw() {
 
 void endlevel::create() {
     sprite_index = &spr("endlevelspr");
-    depth = -9999;
+    depth = depths::panel;
     image_xscale = image_yscale = 0.5;
     global.pause = 1;
     rozm1 = 0.5;

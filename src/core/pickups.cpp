@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
@@ -12,7 +13,7 @@ namespace shambler {
 // ---- checkpoint timer ----
 
 void zapisstanu::create() {
-    depth = -1000000;
+    depth = depths::top;
     global.nazwpok = game().room_name();
     global.zapis = 0;
     restart_count();
@@ -34,7 +35,7 @@ void zapisstanu::step() {
 
 void zapisstanu::draw_screen() {
     auto& c = canvas();
-    c.sprite(spr("spr_healthc"), subimh, 900, 500, 0.7, 0.7, 0, 65280, 1);
+    c.sprite(spr("spr_healthc"), subimh, 900, 500, 0.7, 0.7, 0, rt::c_lime, 1);
     c.sprite(spr("savespr"), 0, 900, 500, 0.6, 0.6, 1);
 }
 

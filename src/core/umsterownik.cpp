@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/depths.h"
 #include "core/save_files.h"
 #include "core/zombie.h"
 #include "platform/storage.h"
@@ -30,7 +31,7 @@ double production_base(double level) {
 void umsterownik::create() {
     prod.fill(0);
     wczytaniestanu(game());
-    depth = -9997;
+    depth = depths::state;
     colkol = 0;
     colswitch.fill(0);
     liczswcol.fill(0);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/controls.h"
+#include "core/depths.h"
 #include "core/feedback.h"
 #include "core/umsterownik.h"
 #include "platform/font.h"
@@ -47,7 +48,7 @@ void zombieobj::create() {
                   .size = {1, 4, 0.05, 0},
                   .xscale = 0.2,
                   .yscale = 0.2,
-                  .colour = rt::ParticleColour::one(65280),
+                  .colour = rt::ParticleColour::one(rt::c_lime),
                   .alpha = rt::ParticleAlpha::three(1, 0.8, 0),
                   .speed = {5, 12, 0, 0},
                   .direction = {180, 180, 0, 10},
@@ -90,15 +91,15 @@ double zombieobj::production_sum() const {
 }
 
 void zombieobj::heal_popup(double amount) {
-    auto* p = spawn<punktacja6>(choose(400, 450, 500, 550, 600), 420, -10002);
+    auto* p = spawn<punktacja6>(choose(400, 450, 500, 550, 600), 420, depths::popup);
     p->value = amount;
-    p->col1 = 32768;
+    p->col1 = rt::c_green;
     p->set_direction(270);
     p->rozm1 = p->rozm2 = 0.8;
 }
 
 void zombieobj::drain_popup(double amount) {
-    spawn<punktacja4>(480, 500, -10002)->value = amount;
+    spawn<punktacja4>(480, 500, depths::popup)->value = amount;
 }
 
 void zombieobj::count_drain(double amount) {
@@ -540,12 +541,12 @@ void kolizjaobj::step() {
 // ---- the death spill ----
 
 void partsysobj::create() {
-    depth = -1000000;
+    depth = depths::top;
     spill_ = {.sprite = game().assets().find_sprite("czastkaspr"),
               .size = {2, 4, 0.01, 0.1},
               .xscale = 0.3,
               .yscale = 0.3,
-              .colour = rt::ParticleColour::one(65280),
+              .colour = rt::ParticleColour::one(rt::c_lime),
               .speed = {1, 2, 0, 1},
               .direction = {0, 359, 0, 1},
               .gravity = 0.09,

@@ -26,6 +26,7 @@ inline constexpr Colour c_green = make_colour(0, 128, 0);
 inline constexpr Colour c_yellow = make_colour(255, 255, 0);
 inline constexpr Colour c_aqua = make_colour(0, 255, 255);
 inline constexpr Colour c_navy = make_colour(0, 0, 128);
+inline constexpr Colour c_blue = make_colour(0, 0, 255);
 
 constexpr int colour_red(Colour c) { return int(c & 255); }
 constexpr int colour_green(Colour c) { return int((c >> 8) & 255); }

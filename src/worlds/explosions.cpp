@@ -70,7 +70,7 @@ std::vector<EffectPart> wybuch2_parts(const rt::Assets& a) {
 std::vector<EffectPart> tarcz_parts(const rt::Assets& a) {
     ParticleType s = smoke(a, make_colour(55, 55, 50), 1, 5, 30, 80);
     s.xscale = s.yscale = 0.2;
-    return {{spinning(disc(ParticleColour::three(16711680, 16777215, 8388608), 0.01, 60, 90)), 2},
+    return {{spinning(disc(ParticleColour::three(rt::c_blue, rt::c_white, rt::c_navy), 0.01, 60, 90)), 2},
             {s, 1},
             {disc(green, 0.15, 30, 90), 2}};
 }
@@ -81,11 +81,16 @@ std::vector<EffectPart> ener_parts(const rt::Assets& a) {
             {disc(ParticleColour::one(make_colour(100, 200, 255)), 0.15, 60, 120), 85}};
 }
 
-const EffectTraits wybuch1{"wybuch1spr", "wybuchso", 100, 73, wybuch1_parts};
-const EffectTraits wybuch2{"wybuch2spr", "wybuchso", 115, 115, wybuch2_parts};
-const EffectTraits schock{"schockspr", "schocksnd", 100, 73, schock_parts};
-const EffectTraits tarcz{"wybuchtarczspr", "shieldhitsnd", 115, 115, tarcz_parts};
-const EffectTraits ener{"wybuchenerspr", "schocksnd", 115, 115, ener_parts};
+const EffectTraits wybuch1{.sprite = "wybuch1spr", .sound = "wybuchso", .sprite_depth = 100,
+                           .particle_depth = 73, .parts = wybuch1_parts};
+const EffectTraits wybuch2{.sprite = "wybuch2spr", .sound = "wybuchso", .sprite_depth = 115,
+                           .particle_depth = 115, .parts = wybuch2_parts};
+const EffectTraits schock{.sprite = "schockspr", .sound = "schocksnd", .sprite_depth = 100,
+                          .particle_depth = 73, .parts = schock_parts};
+const EffectTraits tarcz{.sprite = "wybuchtarczspr", .sound = "shieldhitsnd", .sprite_depth = 115,
+                         .particle_depth = 115, .parts = tarcz_parts};
+const EffectTraits ener{.sprite = "wybuchenerspr", .sound = "schocksnd", .sprite_depth = 115,
+                        .particle_depth = 115, .parts = ener_parts};
 }  // namespace
 
 const EffectTraits& wybuch1obj::traits() const { return wybuch1; }

@@ -77,7 +77,7 @@ const ProjectileRow can_row{
 
 const ProjectileRow sandbag_row = [] {
     ProjectileRow r = can_row;
-    r.look.sprite = "worekpiachspr";
+    r.look.sprite = "worekpiachobjspr";
     return r;
 }();
 

@@ -17,10 +17,14 @@ constexpr const char* world_names[4] = {"Sewers", "Laboratory", "Road", "City"};
 
 // Frames of the board sprite: 0 Sewers, 1 Road, 2 City, 3 Laboratory.
 const SignLook looks[4] = {
-    {0, nullptr, 65535, 45, -40, 150, 2, 6.5, true},
-    {3, "font4", 32768, 0, -60, 160, 1, 13, false},
-    {1, "font3", 16777215, 45, -95, 160, 1.7, 13, true},
-    {2, "font3", 16777215, 15, -65, 160, 1.7, 13, true},
+    {.frame = 0, .font = nullptr, .colour = rt::c_yellow, .text_dx = 45, .text_dy = -40,
+     .wrap = 150, .slow = 2, .fast = 6.5, .stands = true},
+    {.frame = 3, .font = "font4", .colour = rt::c_green, .text_dx = 0, .text_dy = -60,
+     .wrap = 160, .slow = 1, .fast = 13, .stands = false},
+    {.frame = 1, .font = "font3", .colour = rt::c_white, .text_dx = 45, .text_dy = -95,
+     .wrap = 160, .slow = 1.7, .fast = 13, .stands = true},
+    {.frame = 2, .font = "font3", .colour = rt::c_white, .text_dx = 15, .text_dy = -65,
+     .wrap = 160, .slow = 1.7, .fast = 13, .stands = true},
 };
 
 constexpr double line_sep = 55;

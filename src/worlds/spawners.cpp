@@ -24,38 +24,74 @@ constexpr const char* city_enemies[] = {"zolnierzzazaslona", "motorobj", "menelo
                                         "przmiaobj"};
 
 constexpr StripEntry sewers_strips[] = {
-    {"podlogaobj", 0, 280}, {"fale", 0, 255}, {"fale2", 0, 238}};
+    {.type = "podlogaobj", .x = 0, .y = 280},
+    {.type = "fale", .x = 0, .y = 255},
+    {.type = "fale2", .x = 0, .y = 238},
+};
 constexpr StripEntry lab_strips[] = {
-    {"podlogalabobj", 0, 280}, {"obiekty2lab", 0, 280}, {"obiekty1lab", 0, 260}};
+    {.type = "podlogalabobj", .x = 0, .y = 280},
+    {.type = "obiekty2lab", .x = 0, .y = 280},
+    {.type = "obiekty1lab", .x = 0, .y = 260},
+};
 constexpr StripEntry road_strips[] = {
-    {"jezdniaobj", 0, 280}, {"drzewa1obj", 0, -80}, {"drzewa2obj", 0, -80},
-    {"drzewa3obj", 0, -110}};
+    {.type = "jezdniaobj", .x = 0, .y = 280},
+    {.type = "drzewa1obj", .x = 0, .y = -80},
+    {.type = "drzewa2obj", .x = 0, .y = -80},
+    {.type = "drzewa3obj", .x = 0, .y = -110},
+};
 constexpr StripEntry city_strips[] = {
-    {"jezdnia2obj", 0, 280}, {"domy1obj", 0, 280}, {"domy2obj", 0, 260},
-    {"domy3obj", 0, 240},    {"obiekty1", 0, 280}, {"obiekty2", 0, 260}};
+    {.type = "jezdnia2obj", .x = 0, .y = 280},
+    {.type = "domy1obj", .x = 0, .y = 280},
+    {.type = "domy2obj", .x = 0, .y = 260},
+    {.type = "domy3obj", .x = 0, .y = 240},
+    {.type = "obiekty1", .x = 0, .y = 280},
+    {.type = "obiekty2", .x = 0, .y = 260},
+};
+
+// A boss that stands at (x, y), and one that comes on one of the two lower lanes.
+constexpr BossEntry at(const char* type, double x, double y) {
+    return {.type = type, .x = x, .y = y, .on_lower_lane = false};
+}
+constexpr BossEntry on_lower_lane(const char* type) {
+    return {.type = type, .x = 1000, .y = 0, .on_lower_lane = true};
+}
 
 // The world table, spawn side, in play order.
 const SpawnerTraits worlds[4] = {
-    {sewers_enemies,
-     {{"nietoperbossobj", 700, -100, false},
-      {"szczurbossobj", 1000, 0, true},
-      {"krabobj", 700, 250, false}},
-     sewers_strips, false, true, 2950, 4950, 2},
-    {lab_enemies,
-     {{"drifterobj", 700, 250, false},
-      {"robotdobj", 1000, 0, true},
-      {"catherbotobj", 1000, 0, true}},
-     lab_strips, true, false, 2950, 2950, 10},
-    {road_enemies,
-     {{"mosqobj", 700, -100, false},
-      {"skunksobj", 1000, 0, true},
-      {"osaboss", 700, 250, false}},
-     road_strips, true, false, 2950, 2950, 10},
-    {city_enemies,
-     {{"jeepobj", 1000, 0, true},
-      {"balonobj", 700, 250, false},
-      {"czolgobj", 1000, 0, true}},
-     city_strips, true, false, 2950, 2950, 10},
+    {.enemies = sewers_enemies,
+     .bosses = {at("nietoperbossobj", 700, -100), on_lower_lane("szczurbossobj"),
+                at("krabobj", 700, 250)},
+     .strips = sewers_strips,
+     .clears_pause = false,
+     .canal = true,
+     .roll_base = 2950,
+     .roll_base_first = 4950,
+     .roll_k = 2},
+    {.enemies = lab_enemies,
+     .bosses = {at("drifterobj", 700, 250), on_lower_lane("robotdobj"),
+                on_lower_lane("catherbotobj")},
+     .strips = lab_strips,
+     .clears_pause = true,
+     .canal = false,
+     .roll_base = 2950,
+     .roll_base_first = 2950,
+     .roll_k = 10},
+    {.enemies = road_enemies,
+     .bosses = {at("mosqobj", 700, -100), on_lower_lane("skunksobj"), at("osaboss", 700, 250)},
+     .strips = road_strips,
+     .clears_pause = true,
+     .canal = false,
+     .roll_base = 2950,
+     .roll_base_first = 2950,
+     .roll_k = 10},
+    {.enemies = city_enemies,
+     .bosses = {on_lower_lane("jeepobj"), at("balonobj", 700, 250), on_lower_lane("czolgobj")},
+     .strips = city_strips,
+     .clears_pause = true,
+     .canal = false,
+     .roll_base = 2950,
+     .roll_base_first = 2950,
+     .roll_k = 10},
 };
 
 // The slide-out HUD buttons, kept present in this order.
@@ -64,7 +100,11 @@ struct HudButton {
     double x, y;
 };
 constexpr HudButton hud_buttons[] = {
-    {"aktywum", 40, 140}, {"menuobj", 910, 200}, {"umobj", 150, 500}, {"umobj2", 850, 500}};
+    {.type = "aktywum", .x = 40, .y = 140},
+    {.type = "menuobj", .x = 910, .y = 200},
+    {.type = "umobj", .x = 150, .y = 500},
+    {.type = "umobj2", .x = 850, .y = 500},
+};
 
 constexpr const char* back2_sprites[4] = {"back2kanalspr", "back2labspr", "back2lasspr",
                                           "back2miastospr"};

@@ -44,7 +44,7 @@ ${body}
 const steel = ["#4f86a8", "#2f5874"], meat = ["#b4503e", "#7c2f25"];
 const production = ["meat", "ham-shank", "tooth", "jawbone", "neck-bite", "stomach", "bowels",
   "acid", "front-teeth", "microscope", "radioactive", "brain-tentacle"];
-const abilities = ["virus", "dorsal-scales", "muscle-up", "dna2", "heart-drop", "goo-explosion",
+const abilities = ["biohazard", "dorsal-scales", "muscle-up", "dna2", "heart-drop", "goo-explosion",
   "heavy-timer"];
 sheet("ikonyum_sheet.svg", 96, [
   ...production.map((n, i) => () => badge("p" + i, 96, meat[0], meat[1], n)),

@@ -161,10 +161,7 @@ void HoverBot::step() {
     emitter();
     weapon();
     move_and_take_spit();
-    check_flight();
-    if (flight_flag == 1) flee();
-    size_pulse();
-    wreck_test();
+    wreck_and_settle();
 }
 
 void HoverBot::describe(rt::Fields& f) {
@@ -251,7 +248,9 @@ void catherbotobj::charge() {
     }
 }
 
-void catherbotobj::on_removed() { game().audio().stop(hum); }
+void catherbotobj::on_removed() {
+    if (game().audio().has_sound(hum)) game().audio().stop(hum);
+}
 
 void catherbotobj::describe(rt::Fields& f) {
     HoverBot::describe(f);
