@@ -64,10 +64,7 @@ void jeepobj::step() {
         }
         move_and_take_spit();
     }
-    check_flight();
-    if (flight_flag == 1) flee();
-    size_pulse();
-    wreck_test();
+    wreck_and_settle();
 }
 
 // A burst of six bullets five steps apart: it starts only on a lane, goes on while hopping.
@@ -189,11 +186,8 @@ void czolgobj::step() {
         if (klatki >= 2) klatki = 0;
     }
     salvo();
-    if (global.life > 0 && flight_flag == 0) move_and_take_spit();
-    check_flight();
-    if (flight_flag == 1) flee();
-    size_pulse();
-    wreck_test();
+    act();
+    wreck_and_settle();
     cannon();
 }
 

@@ -30,14 +30,13 @@ void Machine::move_and_take_spit() {
     spit_test();
 }
 
-void Machine::wreck_test() {
-    if (!live() || (lifen > 0 && !explosion_pulse(*this))) return;
-    if (debris_) {
+void Machine::wreck_and_settle() {
+    if (debris_ && live() && (lifen <= 0 || explosion_pulse(*this))) {
         debris_->burst(debris_particle(), x, y - 20, 55);
         owned.leave_behind(*this, *debris_);
         debris_ = nullptr;
     }
-    death_test();
+    settle();
 }
 
 }  // namespace shambler

@@ -26,8 +26,9 @@ protected:
     bool on_lane() const { return y == 300 || y == 370 || y == 440; }
     /// The entry or the lane hop, depth −y and the spit test, whatever the zombie's state.
     void move_and_take_spit();
-    /// The death test; a machine that dies bursts its debris, which plays out after it.
-    void wreck_test();
+    /// The flight, the size pulse and the death test; a machine that dies bursts its debris,
+    /// which plays out after it.
+    void wreck_and_settle();
     /// A particle system of its own at a depth.
     rt::ParticleSystem& make_system(double d) { return owned.system(*this, d); }
 
