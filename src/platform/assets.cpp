@@ -2,9 +2,15 @@
 // that a broken build stops the game at start with the file to blame.
 #include "platform/assets.h"
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <exception>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/font.h"
 #include "platform/texture.h"
@@ -69,13 +75,68 @@ auto& lookup(const Map& m, std::string_view name, const char* what) {
 
 }  // namespace
 
+// A sprite line of the manifest, read by one of the decoding threads.
+struct Assets::SpriteJob {
+    std::string name;
+    int frames;
+    double xo, yo;
+    MaskKind mask;
+    std::vector<std::filesystem::path> files;
+    DecodedSprite done;
+    std::exception_ptr error;
+};
+
 void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audio) {
     const auto manifest = dir / "manifest.txt";
     std::ifstream in(manifest);
     if (!in) throw AssetError("missing asset manifest " + manifest.string());
 
+    // Every line is checked and the sprites gathered first; a few threads then decode the
+    // sprites (the image files are most of the time the game takes to start) while this one
+    // loads the rest of the manifest.
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    std::vector<SpriteJob> jobs;
+    load_lines(dir, lines, r, audio, &jobs);
+    IMG_Init(IMG_INIT_PNG);  // once, here, not by racing threads
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 0; i < n && i < jobs.size(); ++i)
+        threads.emplace_back([&] {
+            for (std::size_t j; (j = next++) < jobs.size();) {
+                SpriteJob& job = jobs[j];
+                try {
+                    job.done = decode_sprite(r, job.name, job.frames, job.xo, job.yo, job.mask, job.files);
+                } catch (...) {
+                    job.error = std::current_exception();
+                }
+            }
+        });
+    std::exception_ptr rest;
+    try {
+        load_lines(dir, lines, r, audio, nullptr);
+    } catch (...) {
+        rest = std::current_exception();
+    }
+    for (auto& t : threads) t.join();
+    for (SpriteJob& job : jobs)
+        if (job.error) std::rethrow_exception(job.error);
+    if (rest) std::rethrow_exception(rest);
+    for (SpriteJob& job : jobs) {
+        for (auto& t : job.done.textures) textures_->add(std::move(t));
+        add_sprite(std::move(job.done.sprite));
+    }
+}
+
+void Assets::load_lines(const std::filesystem::path& dir, const std::vector<std::string>& lines,
+                        SDL_Renderer* r, Audio* audio, std::vector<SpriteJob>* jobs) {
+    const auto manifest = dir / "manifest.txt";
+    // With jobs: only checks every line and gathers the sprites. Without: loads the rest.
+    const bool gathering = jobs != nullptr;
+
     int line_no = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line : lines) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
@@ -103,15 +164,18 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
             if (!parse_int(f[2], frames) || frames < 1) throw bad("bad frame count " + f[2]);
             if (!parse_real(f[3], xo) || !parse_real(f[4], yo)) throw bad("bad origin");
             if (!parse_mask(f[5], mask)) throw bad("mask must be box, bbox or precise, not " + f[5]);
+            if (!gathering) continue;
             std::vector<std::filesystem::path> files;
             for (int i = 0; i < frames; ++i)
                 files.push_back(dir / "sprites" / (f[1] + "_" + std::to_string(i) + ".png"));
-            add_sprite(load_sprite(r, f[1], frames, xo, yo, mask, files, *textures_));
+            jobs->push_back(SpriteJob{f[1], frames, xo, yo, mask, std::move(files), {}, {}});
         } else if (kind == "font") {
             expect(2, "font NAME");
+            if (gathering) continue;
             fonts_[f[1]] = Font::load(r, dir / "fonts" / (f[1] + ".png"), dir / "fonts" / (f[1] + ".fnt"));
         } else if (kind == "sound") {
             expect(3, "sound NAME FILE");
+            if (gathering) continue;
             auto p = dir / f[2];
             check_file(p);
             sounds_[f[1]] = p;
@@ -126,6 +190,7 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
 #endif
         } else if (kind == "rig") {
             expect(3, "rig NAME FILE");
+            if (gathering) continue;
             auto p = dir / f[2];
             check_file(p);
             rigs_[f[1]] = p;
@@ -165,6 +230,8 @@ void Assets::add_sprite(std::unique_ptr<Sprite> s) {
     std::string name = s->name;
     sprites_[std::move(name)] = std::move(s);
 }
+
+void Assets::release_unused_textures() { textures_->release_unused(); }
 
 void Assets::add_font(std::string name, std::unique_ptr<Font> f) { fonts_[std::move(name)] = std::move(f); }
 

@@ -61,7 +61,17 @@ public:
     /// Where runtime-made sprites may keep their textures so that they go with the Assets.
     TextureStore& textures() { return *textures_; }
 
+    /// Lets go the pixels of sprites not drawn since the last call (they come back from their
+    /// files when next drawn), so that the pictures of worlds not in play take no memory.
+    void release_unused_textures();
+
 private:
+    struct SpriteJob;
+    /// One pass over the manifest's lines: with jobs, checks every line and gathers the
+    /// sprites; without, loads everything else.
+    void load_lines(const std::filesystem::path& dir, const std::vector<std::string>& lines,
+                    SDL_Renderer* r, Audio* audio, std::vector<SpriteJob>* jobs);
+
     std::unique_ptr<TextureStore> textures_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts_;

@@ -102,7 +102,7 @@ void layout(const Font& f, std::string_view s, double width, std::vector<Line>& 
 
 // One way of drawing a texture: its size on the view, tint, alpha and mirroring.
 struct CopyKey {
-    const Texture* texture;
+    std::uint64_t texture;  // its id
     int w, h;
     Uint32 tint;  // colour in the low 24 bits, alpha above
     int flip;
@@ -111,7 +111,7 @@ struct CopyKey {
 
 struct CopyKeyHash {
     std::size_t operator()(const CopyKey& k) const {
-        std::size_t h = std::hash<const void*>{}(k.texture);
+        std::size_t h = std::hash<std::uint64_t>{}(k.texture);
         for (std::size_t v : {std::size_t(k.w), std::size_t(k.h), std::size_t(k.tint), std::size_t(k.flip)})
             h = h * 1000003u ^ v;
         return h;
@@ -233,7 +233,7 @@ void Canvas::Impl::make_disc() {
 Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                 int flip) {
     if (w <= 0 || h <= 0 || w > 4 * view_width || h > 4 * view_height) return nullptr;
-    CopyKey key{t, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
+    CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
     auto [it, fresh] = copies.try_emplace(key);
     PreparedCopy& c = it->second;
     if (fresh || c.texture || c.last_frame == frame) {
@@ -242,7 +242,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     }
     c.last_frame = frame;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (copy_bytes + bytes > copy_budget) return nullptr;
+    if (copy_bytes + bytes > copy_budget || !t->ready()) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);

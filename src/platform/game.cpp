@@ -10,6 +10,10 @@
 
 namespace rt {
 
+namespace {
+constexpr std::uint64_t texture_release_period = 600;
+}  // namespace
+
 Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
     storage_ = std::make_unique<Storage>(options_.save_dir);
     audio_ = std::make_unique<Audio>(options_.audio);
@@ -88,6 +92,8 @@ void Game::step() {
     for (auto& l : room_.layers()) l.x += l.hspeed;
     audio_->update();
     draw_phase();
+    // Pictures not drawn for ten seconds (a world left behind) go back to their files.
+    if (step_count_ % texture_release_period == 0) assets_->release_unused_textures();
     if (pending_room_) start_room(*pending_room_);
 }
 

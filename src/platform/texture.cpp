@@ -4,12 +4,20 @@
 
 #include <SDL_image.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "platform/assets.h"
 
 namespace rt {
 
 Texture::~Texture() {
     if (sdl) SDL_DestroyTexture(sdl);
+}
+
+std::uint64_t Texture::next_id() {
+    static std::atomic<std::uint64_t> n{0};
+    return ++n;
 }
 
 namespace {
@@ -46,16 +54,67 @@ std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgb
         return nullptr;
     }
     auto tex = std::make_unique<Texture>();
-    tex->sdl = t;
     tex->width = rgba->w;
     tex->height = rgba->h;
     tex->opaque = every_pixel_opaque(rgba);
+    tex->adopt(t);
+    return tex;
+}
+
+void Texture::adopt(SDL_Texture* t) {
+    sdl = t;
     // Start from a known state so that the cached modulation is the texture's own.
+    r_ = g_ = b_ = a_ = 255;
+    mode_ = SDL_BLENDMODE_BLEND;
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+}
+
+std::unique_ptr<Texture> Texture::from_file(SDL_Renderer* r, std::filesystem::path file, int w,
+                                            int h, bool opaque) {
+    auto tex = std::make_unique<Texture>();
+    tex->width = w, tex->height = h, tex->opaque = opaque;
+    tex->renderer_ = r;
+    tex->file_ = std::move(file);
+    tex->failed_ = r == nullptr;
     return tex;
+}
+
+void Texture::load() {
+    try {
+        SurfacePtr pixels = load_rgba(file_);
+        if (pixels->w != width || pixels->h != height)
+            throw AssetError(file_.string() + " changed its size while the game ran");
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pixels.get());
+        if (!t) throw AssetError("cannot make a texture of " + file_.string() + ": " + SDL_GetError());
+        adopt(t);
+    } catch (const std::exception& e) {
+        // The picture stays out of the game rather than the game stopping mid-level.
+        std::fprintf(stderr, "shambler: %s; it is left out\n", e.what());
+        failed_ = true;
+    }
+}
+
+bool Texture::release_if_unused() {
+    bool release = sdl && !file_.empty() && !used_;
+    used_ = false;
+    if (!release) return false;
+    SDL_DestroyTexture(sdl);
+    sdl = nullptr;
+    return true;
+}
+
+void TextureStore::release_unused() {
+    for (auto& t : textures_) t->release_if_unused();
+}
+
+std::size_t TextureStore::resident_bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& t : textures_)
+        if (t->sdl) bytes += std::size_t(t->width) * std::size_t(t->height) * 4;
+    return bytes;
 }
 
 Texture* TextureStore::add(std::unique_ptr<Texture> t) {
@@ -133,10 +192,9 @@ std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, 
     return s;
 }
 
-std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
-                                    double xorigin, double yorigin, MaskKind mask,
-                                    const std::vector<std::filesystem::path>& files,
-                                    TextureStore& store) {
+DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, double xorigin,
+                            double yorigin, MaskKind mask,
+                            const std::vector<std::filesystem::path>& files) {
     if (frames < 1 || std::size_t(frames) != files.size())
         throw AssetError("sprite " + name + " lists " + std::to_string(frames) + " frames but " +
                          std::to_string(files.size()) + " files");
@@ -148,8 +206,26 @@ std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frame
         surfaces.push_back(owned.back().get());
         labels.push_back(f.string());
     }
-    return sprite_from_surfaces(r, std::move(name), xorigin, yorigin, mask, surfaces, store,
-                                labels);
+    DecodedSprite out;
+    TextureStore none;  // no renderer given: no texture is made here
+    out.sprite = sprite_from_surfaces(nullptr, std::move(name), xorigin, yorigin, mask, surfaces,
+                                      none, labels);
+    if (r)
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            out.textures.push_back(Texture::from_file(r, files[i], surfaces[i]->w, surfaces[i]->h,
+                                                      every_pixel_opaque(surfaces[i])));
+            out.sprite->frames[i].texture = out.textures.back().get();
+        }
+    return out;
+}
+
+std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
+                                    double xorigin, double yorigin, MaskKind mask,
+                                    const std::vector<std::filesystem::path>& files,
+                                    TextureStore& store) {
+    DecodedSprite d = decode_sprite(r, std::move(name), frames, xorigin, yorigin, mask, files);
+    for (auto& t : d.textures) store.add(std::move(t));
+    return std::move(d.sprite);
 }
 
 }  // namespace rt

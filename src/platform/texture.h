@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,18 +19,31 @@ namespace rt {
 inline constexpr Uint32 texture_format = SDL_PIXELFORMAT_ARGB8888;
 
 /// One SDL texture (a sprite frame or a font atlas) and the modulation it last received.
+/// A texture made from an image file keeps its pixels there until it is first drawn, and
+/// lets them go again when a while passes without a draw (release_if_unused), so that only
+/// the pictures of what is in play take memory.
 struct Texture {
-    SDL_Texture* sdl = nullptr;
+    SDL_Texture* sdl = nullptr;  // null while the pixels are in their file
     int width = 0, height = 0;
     bool opaque = false;  // no pixel lets the background through
+    const std::uint64_t id = next_id();  // never reused, unlike the address
 
     Texture() = default;
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    /// Marks the texture drawn and brings its pixels in from the file if they are out; false
+    /// when there is nothing to draw (the file could not be read: said once on stderr).
+    bool ready() {
+        used_ = true;
+        if (!sdl && !file_.empty() && !failed_) load();
+        return sdl != nullptr;
+    }
+
     /// Sets the modulation and blend mode, calling SDL only for what changed.
     void modulate(Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode mode) {
+        if (!ready()) return;
         // An opaque picture drawn at full alpha covers what lies under it: a plain copy
         // gives the same pixels and spares the software renderer its blending.
         if (opaque && a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
@@ -51,10 +65,24 @@ struct Texture {
     /// when the renderer cannot make one.
     static std::unique_ptr<Texture> from_surface(SDL_Renderer* r, SDL_Surface* rgba,
                                                  std::string* error = nullptr);
+    /// A texture of an image file of that size, read when first drawn. Null renderer: never.
+    static std::unique_ptr<Texture> from_file(SDL_Renderer* r, std::filesystem::path file, int w,
+                                              int h, bool opaque);
+
+    /// For a texture from a file: lets its pixels go when it was not drawn since the last
+    /// call; true when it did. Clears the mark either way.
+    bool release_if_unused();
 
 private:
+    static std::uint64_t next_id();
+    void load();
+    void adopt(SDL_Texture* t);
+
     Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
     SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
+    SDL_Renderer* renderer_ = nullptr;
+    std::filesystem::path file_;
+    bool used_ = false, failed_ = false;
 };
 
 /// Owns textures for as long as the sprites pointing at them live. It must be cleared (or
@@ -67,6 +95,10 @@ public:
     void clear() { textures_.clear(); }
     /// How many textures it holds.
     std::size_t size() const { return textures_.size(); }
+    /// Lets go the pixels of every texture from a file not drawn since the last call.
+    void release_unused();
+    /// Bytes of pixels held on the renderer now.
+    std::size_t resident_bytes() const;
 
 private:
     std::vector<std::unique_ptr<Texture>> textures_;
@@ -91,8 +123,20 @@ std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, 
                                              TextureStore& store,
                                              const std::vector<std::string>& labels = {});
 
-/// Loads a sprite from its frame files (all the same size); textures go to the store.
+/// A sprite read from its files, with the textures its frames point at, not yet in a store.
+struct DecodedSprite {
+    std::unique_ptr<Sprite> sprite;
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+
+/// Reads a sprite's frame files (all the same size) for its masks; the textures stay in
+/// the files until drawn. Safe to call from several threads at once (after IMG_Init).
 /// Throws AssetError naming the file that is missing, undecodable or of the wrong size.
+DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, double xorigin,
+                            double yorigin, MaskKind mask,
+                            const std::vector<std::filesystem::path>& files);
+
+/// decode_sprite, with the textures handed to the store.
 std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
                                     double xorigin, double yorigin, MaskKind mask,
                                     const std::vector<std::filesystem::path>& files,

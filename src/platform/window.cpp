@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,6 +32,21 @@ std::string gl_renderer_string(SDL_Renderer* r) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+// False where the system shows no graphics device at all (Linux without a DRM node: a
+// virtual machine or a virtual display), so that GL could only be drawn by the processor.
+bool may_have_gpu() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("card", 0) == 0 || n.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 // True for GL drawn by the processor (Mesa's llvmpipe and softpipe, and the like).
 bool is_software_gl(const std::string& name) {
     std::string n = name;
@@ -40,16 +56,41 @@ bool is_software_gl(const std::string& name) {
     return false;
 }
 
-// Opens the window's renderer. The GPU's, with vsync, where there is one; on a machine
-// without (GL drawn by the processor) SDL's own software renderer, which holds 60 frames a
-// second there where GL does not. SDL_RENDER_DRIVER, when set, is obeyed as it stands.
-SDL_Renderer* open_renderer(SDL_Window* w) {
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (r && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && is_software_gl(gl_renderer_string(r))) {
-        SDL_DestroyRenderer(r);
-        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+// Opens the window and its renderer. The GPU's, with vsync, where there is one; on a
+// machine without (GL drawn by the processor) SDL's own software renderer, which holds 60
+// frames a second there where GL does not. With no graphics device at all GL is never
+// loaded (its driver is tens of MB); where GL turns out to be the processor's, the window is
+// made anew without it. SDL_RENDER_DRIVER, when set, is obeyed as it stands.
+SDL_Renderer* open_renderer(SDL_Window*& w, const std::string& title) {
+    auto make_window = [&] {
+        w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             view_width, view_height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        if (!w) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(w, view_width / 2, view_height / 2);
+    };
+    auto software = [&] {
+        // Straight onto the window's own surface, with no GL texture under it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    };
+    make_window();
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool choose = !(asked && *asked);
+    SDL_Renderer* r = nullptr;
+    if (choose && !may_have_gpu()) {
+        r = software();
+    } else {
+        r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (r && choose && is_software_gl(gl_renderer_string(r))) {
+            SDL_DestroyRenderer(r);
+            SDL_DestroyWindow(w);
+            make_window();
+            r = software();
+        }
     }
     if (!r) r = SDL_CreateRenderer(w, -1, 0);
+    SDL_ShowWindow(w);
     return r;
 }
 
@@ -90,13 +131,7 @@ Window::Window(const std::string& title) : impl_(std::make_unique<Impl>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
-    impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, view_width, view_height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!impl_->window)
-        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(impl_->window, view_width / 2, view_height / 2);
-    impl_->renderer = open_renderer(impl_->window);
+    impl_->renderer = open_renderer(impl_->window, title);
     if (!impl_->renderer)
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     // The view is 960 x 540; SDL scales it into the window with bars on the long sides.
@@ -223,6 +258,7 @@ void Window::run(Input& input, const std::function<void(bool pixels)>& step,
     const auto period = std::chrono::nanoseconds(1'000'000'000 / 60);
     constexpr int max_catch_up = 4;
     FrameStats stats;
+    if (stats.on) std::fprintf(stderr, "frames: drawn by %s\n", renderer_name().c_str());
     auto next = clock::now();
     while (pump(input)) {
         auto now = clock::now();

@@ -10,6 +10,7 @@ constexpr Leave off_left{.x = -100, .at = true};
 constexpr Leave beyond_left{.x = -100};
 constexpr Leave beyond_left_paused_too{.x = -100, .paused_too = true};
 const Caption sting_caption{{"BUM!", "KPOW!"}};
+constexpr double sting_wings = 0.4;
 constexpr LaneHopRow quick_hop{.period = 40, .triggers = {10, 20, 40}, .px = 5, .three_lanes = true};
 
 const ProjectileRow gas_row{
@@ -77,7 +78,7 @@ const ProjectileRow can_row{
 
 const ProjectileRow sandbag_row = [] {
     ProjectileRow r = can_row;
-    r.look.sprite = "worekpiachobjspr";
+    r.look.sprite = "worekpiachspr";
     return r;
 }();
 
@@ -256,7 +257,9 @@ void osyat::extras() {
 }
 
 void osyat::draw() {
-    canvas().sprite(spr("skrzspr"), animsk, x, y - 30, 0.6, 0.6, 0, rt::c_white, 0.9);
+    // The wings are drawn for the wasp boss; a sting wears them smaller.
+    canvas().sprite(spr("skrzspr"), animsk, x, y - 30, 0.6 * sting_wings, 0.6 * sting_wings, 0,
+                    rt::c_white, 0.9);
     draw_self();
 }
 
