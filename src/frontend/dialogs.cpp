@@ -129,9 +129,11 @@ void suwakglosnosci::end_step() {
             holder = p;
             grab = pointer_x(p) - x;
         }
+        // Any release ends a drag; one over the knob stores its volume at once.
         if (pointer_released(p)) {
             przes = 0;
-            if (over(p)) rt::IniFile(game().storage(), sav_ini).write_real(section(), key(), volume());
+            if (over(p))
+                rt::IniFile(game().storage(), sav_ini).write_real(section(), key(), volume());
         }
     }
     const auto* dialog = find<optobj>();
@@ -150,6 +152,7 @@ void suwakglosnosci::end_step() {
 void suwakglosnosci::draw() {
     auto& c = canvas();
     c.sprite(spr("suwakmenuspr"), 0, x, y, 1, 1, 0, rt::make_colour(10, 180, 250), 1);
+    // The loudness icon's six frames, from muted to full.
     double frame = std::floor(std::round((volume() + 0.07) * 10) / 2);
     c.sprite(spr("soundoptspr"), frame, x, y, 0.8, 0.8);
 }

@@ -4,6 +4,7 @@
 #include "frontend/menu.h"
 
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "core/feedback.h"
@@ -16,9 +17,6 @@
 namespace shambler {
 
 namespace {
-
-// The menu button's open position, where the panel stands while no menu button exists.
-constexpr double menu_open_x = 650, menu_open_y = 140;
 
 // True when the last full save was made in this very room.
 bool save_here(const Global& g) {
@@ -94,7 +92,7 @@ constexpr const char* res = "resetobj";
 constexpr const char* ok = "okobj";
 
 // The buttons, in the order of the MenuButton<I> members.
-const MenuButtonRow menu_buttons[] = {
+constexpr MenuButtonRow menu_buttons[] = {
     {.name = "menuglobj", .label = "Main Menu", .row = 32, .barw = 1, .locks = {opt, res},
      .hides = {opt, res}, .action = [](guzikmenu& b) { leave_for(b, "glowny"); }},
     {.name = "menumisjiobj", .label = "Levels", .row = 32, .barw = 1, .locks = {opt},
@@ -124,16 +122,35 @@ const MenuButtonRow menu_buttons[] = {
 };
 constexpr int button_count = int(std::size(menu_buttons));
 
+constexpr bool row_is(Row r, std::string_view name) { return menu_buttons[r].name == name; }
+static_assert(row_is(menuglob, "menuglobj") && row_is(menumisji, "menumisjiobj") &&
+              row_is(play, "playobj") && row_is(tutorial, "tutorialobj") &&
+              row_is(load, "loadobj") && row_is(restart, "restartobj") &&
+              row_is(remove, "deleteobj") && row_is(options, "optionsobj") &&
+              row_is(ok_row, "okobj"));
+
 // Each room kind's column: the buttons and where the panel's create puts them.
 struct PanelEntry {
     int button;
     double dx, dy;
 };
 constexpr PanelEntry level_column[] = {
-    {menumisji, 32, 0}, {load, 32, 100}, {restart, 32, 200}, {options, 32, 300}};
+    {.button = menumisji, .dx = 32, .dy = 0},
+    {.button = load, .dx = 32, .dy = 100},
+    {.button = restart, .dx = 32, .dy = 200},
+    {.button = options, .dx = 32, .dy = 300},
+};
 constexpr PanelEntry mission_column[] = {
-    {options, -32, 300}, {tutorial, -32, 200}, {remove, -32, 100}, {menuglob, -32, 0}};
-constexpr PanelEntry main_column[] = {{options, -32, 300}, {remove, -32, 100}, {play, -32, 0}};
+    {.button = options, .dx = -32, .dy = 300},
+    {.button = tutorial, .dx = -32, .dy = 200},
+    {.button = remove, .dx = -32, .dy = 100},
+    {.button = menuglob, .dx = -32, .dy = 0},
+};
+constexpr PanelEntry main_column[] = {
+    {.button = options, .dx = -32, .dy = 300},
+    {.button = remove, .dx = -32, .dy = 100},
+    {.button = play, .dx = -32, .dy = 0},
+};
 
 template <int... I>
 void add_buttons(rt::TypeRegistry& t, std::integer_sequence<int, I...>) {
@@ -248,9 +265,9 @@ void informacjamenu::create() {
 
 void informacjamenu::follow() {
     const rt::Instance* menu = first_named(game(), "menuobj");
-    double mx = menu ? menu->x : menu_open_x, my = menu ? menu->y : menu_open_y;
-    x = mx - 264;
-    y = exists<optobj>() ? -500 : my - 64;
+    if (!menu) return;
+    x = menu->x - 264;
+    y = exists<optobj>() ? -500 : menu->y - 64;
 }
 
 void informacjamenu::step() { follow(); }

@@ -26,9 +26,9 @@ struct CreditLine {
     const char* text;
 };
 constexpr CreditLine credits[] = {
-    {-670, -150, "MUSIC:"},
-    {-670, -120, "\"Menu Loop\" - Shambler team"},
-    {-670, -90, "\"Level Loop\" - Shambler team"},
+    {.dx = -670, .dy = -150, .text = "MUSIC:"},
+    {.dx = -670, .dy = -120, .text = "\"Menu Loop\" - Shambler team"},
+    {.dx = -670, .dy = -90, .text = "\"Level Loop\" - Shambler team"},
 };
 
 // The menu rooms' backdrop, behind everything.

@@ -10,34 +10,38 @@ namespace shambler {
 
 // The pages' texts are the game's own, spelling included.
 const TutorialPage tutorial_pages[12] = {
-    {763, 370, 0.185, " Tap this button to move forvard and start gathering brains."},
-    {189, 328, 0.285,
-     "Use this buttons to move up and down to avoid enemies, bullets and obstacles."},
-    {253, 438, 0.185,
-     "Abilities skill tree, here you can buy more hp upgrade, faster movement and other usefull "
-     "thing."},
-    {706, 438, 0.185,
-     "Production tree, here you can buy production upgrades that gives you more brains with "
-     "every click."},
-    {776, 265, 0.185,
-     "Your spit attack, it has cooldown and damage power and it can be upgraded in first skill "
-     "tree."},
-    {779, 188, 0.185, "Options button, game load, restart and back to level room."},
-    {489, 445, 0.185,
-     "Your HP, when it drops to 0 your player cannot move or gather brains, when it happens "
-     "every tap will heal your player until it gets full hp."},
-    {318, 131, 0.185,
-     "Your current harvested brains, when you loose your hp you also drops all your brains ."},
-    {644, 131, 0.185,
-     "Your current brains production, every click will acumulate production. It has cooldown, "
-     "when click is not registered it will drops to 0 ."},
-    {189, 188, 0.185,
-     "Special abilities for special currency. Currency is genes and you can gather them from "
-     "enemies"},
-    {189, 188, 0.185,
-     "There are 4 special abilities, Boost that gives huge production multiplier. Shield, for "
-     "short time you are immune to damage.  "},
-    {189, 188, 0.185, " Explosion, that kill every enemy.. Regeneration: for short time heals you.  "},
+    {.x = 763, .y = 370, .s = 0.185,
+     .text = " Tap this button to move forvard and start gathering brains."},
+    {.x = 189, .y = 328, .s = 0.285,
+     .text = "Use this buttons to move up and down to avoid enemies, bullets and obstacles."},
+    {.x = 253, .y = 438, .s = 0.185,
+     .text = "Abilities skill tree, here you can buy more hp upgrade, faster movement and "
+             "other usefull thing."},
+    {.x = 706, .y = 438, .s = 0.185,
+     .text = "Production tree, here you can buy production upgrades that gives you more "
+             "brains with every click."},
+    {.x = 776, .y = 265, .s = 0.185,
+     .text = "Your spit attack, it has cooldown and damage power and it can be upgraded in "
+             "first skill tree."},
+    {.x = 779, .y = 188, .s = 0.185,
+     .text = "Options button, game load, restart and back to level room."},
+    {.x = 489, .y = 445, .s = 0.185,
+     .text = "Your HP, when it drops to 0 your player cannot move or gather brains, when it "
+             "happens every tap will heal your player until it gets full hp."},
+    {.x = 318, .y = 131, .s = 0.185,
+     .text = "Your current harvested brains, when you loose your hp you also drops all your "
+             "brains ."},
+    {.x = 644, .y = 131, .s = 0.185,
+     .text = "Your current brains production, every click will acumulate production. It has "
+             "cooldown, when click is not registered it will drops to 0 ."},
+    {.x = 189, .y = 188, .s = 0.185,
+     .text = "Special abilities for special currency. Currency is genes and you can gather "
+             "them from enemies"},
+    {.x = 189, .y = 188, .s = 0.185,
+     .text = "There are 4 special abilities, Boost that gives huge production multiplier. "
+             "Shield, for short time you are immune to damage.  "},
+    {.x = 189, .y = 188, .s = 0.185,
+     .text = " Explosion, that kill every enemy.. Regeneration: for short time heals you.  "},
 };
 
 namespace {
@@ -49,7 +53,10 @@ struct TutorialButton {
     double x, y;
 };
 constexpr TutorialButton tutorial_buttons[] = {
-    {"prevobj", 100, 470}, {"nextobj", 860, 470}, {"backobj", 480, 500}};
+    {.name = "prevobj", .x = 100, .y = 470},
+    {.name = "nextobj", .x = 860, .y = 470},
+    {.name = "backobj", .x = 480, .y = 500},
+};
 
 }  // namespace
 

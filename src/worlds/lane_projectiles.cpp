@@ -10,6 +10,7 @@ constexpr Leave off_left{.x = -100, .at = true};
 constexpr Leave beyond_left{.x = -100};
 constexpr Leave beyond_left_paused_too{.x = -100, .paused_too = true};
 const Caption sting_caption{{"BUM!", "KPOW!"}};
+constexpr double sting_wings = 0.4;
 constexpr LaneHopRow quick_hop{.period = 40, .triggers = {10, 20, 40}, .px = 5, .three_lanes = true};
 
 const ProjectileRow gas_row{
@@ -77,7 +78,7 @@ const ProjectileRow can_row{
 
 const ProjectileRow sandbag_row = [] {
     ProjectileRow r = can_row;
-    r.look.sprite = "worekpiachobjspr";
+    r.look.sprite = "worekpiachspr";
     return r;
 }();
 
@@ -136,7 +137,7 @@ bool LaneProjectile::meets_zombie() const {
     return bbox().overlaps(z->bbox()) && std::fabs(depth - ref) <= r.window;
 }
 
-void LaneProjectile::spit_or_pulse(bool) {
+void LaneProjectile::spit_or_pulse() {
     const ProjectileRow& r = row();
     global.przeciwnicy -= r.spit_count;
     if (r.spit == SpitRule::kills_if_calm && red_flash_lives(*this)) return;
@@ -170,7 +171,7 @@ void LaneProjectile::step() {
         bool pulse = explosion_pulse(*this);
         bool met = (r.spit != SpitRule::passes && meets_spit(*this)) ||
                    (r.pulse == PulseRule::as_spit && pulse);
-        if (live() && met) spit_or_pulse(pulse);
+        if (live() && met) spit_or_pulse();
         if (live() && r.pulse == PulseRule::vanishes && pulse) exit();
     }
     if (r.leave && live() && (!paused() || r.leave->paused_too) &&
@@ -256,7 +257,9 @@ void osyat::extras() {
 }
 
 void osyat::draw() {
-    canvas().sprite(spr("skrzspr"), animsk, x, y - 30, 0.6, 0.6, 0, rt::c_white, 0.9);
+    // The wings are drawn for the wasp boss; a sting wears them smaller.
+    canvas().sprite(spr("skrzspr"), animsk, x, y - 30, 0.6 * sting_wings, 0.6 * sting_wings, 0,
+                    rt::c_white, 0.9);
     draw_self();
 }
 

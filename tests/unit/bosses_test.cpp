@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/controls.h"
 #include "core/global.h"
-#include "core/pickups.h"
 #include "core/zombie.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
@@ -138,6 +136,43 @@ TEST(Bosses, DieWithTheirGeneSprayAndTheirShareOfTheBudget) {
         EXPECT_EQ(f.g.przeciwnicy, 4 - c.share);
         EXPECT_GE(f.count("wybuch1obj") + f.count("wybuch2obj"), 1);
     }
+}
+
+// The machines' engines, the drifter's charge sound and the rockets' emitters, and every
+// particle system of theirs, are gone soon after their owners: by death, by flight or by
+// leaving the top of the view.
+TEST(Bosses, FreeTheirEmittersAndParticleSystemsWhenTheyGo) {
+    Fixture f("poziom24");
+    auto& audio = f.game->audio();
+    const std::size_t emitters = audio.emitter_count();
+    f.g.przeciwnicy = 12;
+    auto* jeep = f.make<Boss>("jeepobj", 840, 370);
+    auto* tank = f.make<Boss>("czolgobj", 850, 440);
+    auto* drifter = f.make<drifterobj>("drifterobj", 700, 370);
+    drifter->pozycjastartowa = 1;
+    drifter->ladujetarcz = 100;
+    drifter->timerladuje = 1;
+    f.make<Obj>("rakietaobj", 900, 370);
+    f.make<Obj>("butelkaobj", 700, 300);
+    for (int i = 0; i < 30; ++i) f.game->step();
+    EXPECT_TRUE(audio.is_playing("enginesnd"));
+    EXPECT_TRUE(audio.is_playing("tanksnd"));
+    EXPECT_TRUE(audio.is_playing("loadingshieldsnd"));
+    EXPECT_GT(audio.emitter_count(), emitters);
+    jeep->lifen = 0;
+    drifter->lifen = 0;
+    tank->flight_flag = 1;
+    tank->x = 1399;
+    for (int i = 0; i < 600; ++i) f.game->step();
+    EXPECT_EQ(f.count("jeepobj") + f.count("czolgobj") + f.count("drifterobj"), 0);
+    EXPECT_EQ(f.count("rakietaobj"), 0);
+    EXPECT_FALSE(audio.is_playing("enginesnd"));
+    EXPECT_FALSE(audio.is_playing("tanksnd"));
+    EXPECT_FALSE(audio.is_playing("loadingshieldsnd"));
+    // What is left are the emitters of the explosions and projectiles of the last steps.
+    for (int i = 0; i < 600 && audio.emitter_count() > emitters; ++i) f.game->step();
+    EXPECT_EQ(audio.emitter_count(), emitters);
+    EXPECT_EQ(f.count("ParticleKeeper"), 0);
 }
 
 // A long walk of a world's last level with each boss forced in turn (made where its spawner

@@ -9,6 +9,7 @@
 #include "core/zombie.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
+#include "worlds/bosses/boss.h"
 #include "worlds/contact.h"
 #include "worlds/runners.h"
 
@@ -161,6 +162,37 @@ TEST_F(ContactFixture, WobbleTurnsWhereTheDoublesSay) {
         kolysanie(rat, bike, powzm, obzm);
         EXPECT_EQ(rat.image_xscale, 0.98);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContactFixture, AnEnemyLeavesPlayOnceWhateverMeetsItInOneStep) {
+    // A rat at the zombie's feet, a spit upon it and the Explosion pulse, all in one step: the
+    // bite removes it, and neither the spit nor the pulse counts it out again.
+    g().przeciwnicy = 3;
+    auto& rat = make<szczury>(200, 370);
+    rat.losgen = 1;
+    game->room().create(game->types().get("spitobj"), 200, 310, -370);
+    g().wybuchum = 1;
+    game->step();
+    EXPECT_EQ(count("szczury"), 0);
+    EXPECT_EQ(g().przeciwnicy, 2);
+    EXPECT_EQ(count("gen"), 1);
+    EXPECT_EQ(count("punktacja3"), 0);
+
+    // A fleeing boss whose flight ends in the step of the pulse goes once, with no genes.
+    int genes = count("gen");
+    g().przeciwnicy = 4;
+    auto* boss = game->room().create(game->types().get("szczurbossobj"), 1395, 440, -440);
+    static_cast<Boss*>(boss)->flight_flag = 1;
+    g().wybuchum = 1;
+    game->step();
+    game->step();
+    EXPECT_EQ(count("szczurbossobj"), 0);
+    EXPECT_EQ(g().przeciwnicy, 0);
+    EXPECT_LE(count("gen"), genes);  // none new: a death would spray 2 to 6
 }
 
 }  // namespace

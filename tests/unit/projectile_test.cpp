@@ -171,3 +171,38 @@ TEST_F(ProjectileFixture, MineHopsOnlyAfterItsFirstPickFromTheMiddleLane) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectileFixture, SpeedsAreTenAStepAndSevenForTheMineAndTheBall) {
+    for (const char* type : {"gazobj", "ataknietboss", "blopobj", "orzechobj", "osyat", "mosqp",
+                             "puszkaobj", "worekpiachobj", "minaaiobj", "kulaenerobj"}) {
+        SCOPED_TRACE(type);
+        auto* p = game->room().create(game->types().get(type), 900, 300, -300);
+        game->step();
+        bool slow = std::string(type) == "minaaiobj" || std::string(type) == "kulaenerobj";
+        EXPECT_EQ(p->x, slow ? 893 : 890);
+        p->destroy();
+    }
+}
+
+TEST_F(ProjectileFixture, TheBallsEmitterIsFreedOnceHoweverItEnds) {
+    // Shielded and pulsed in the same step: two exits are offered, the ball leaves once.
+    game->audio().clear_events();
+    g().tarczaum = 1;
+    game->room().create(game->types().get("kulaenerobj"), 170, 370, -370);
+    g().wybuchum = 1;
+    for (int i = 0; i < 4; ++i) game->step();
+    EXPECT_EQ(count("kulaenerobj"), 0);
+    EXPECT_EQ(count("wybuchtarczobj"), 1);
+    int plays = 0, releases = 0;
+    rt::EmitterId ball{};
+    for (const auto& e : game->audio().events())
+        if (e.kind == rt::AudioEvent::Kind::play && e.sound == "electrichumsnd") ++plays, ball = e.emitter;
+    for (const auto& e : game->audio().events())
+        if (e.kind == rt::AudioEvent::Kind::release && e.emitter == ball) ++releases;
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(releases, 1);
+}
+
+}  // namespace

@@ -1,10 +1,9 @@
 #include "worlds/bosses/lab.h"
 
-#include "worlds/worlds.h"
-
 #include "core/feedback.h"
 #include "worlds/bombs.h"
 #include "worlds/bosses/boss_looks.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 
@@ -31,7 +30,8 @@ const BossRow catherbot_boss{
     .bar_from_y = 300, .body_first = false, .shadow_dx = 16, .shadow_dy = 22,
     .shadow_xscale = 9, .shadow_yscale = 8};
 
-constexpr const char* hum = "electricsnd";
+// The electric hum that the energy ball plays once (`kulaenerobj`).
+constexpr const char* hum = "electrichumsnd";
 constexpr double shield_charge = 190;  // the shield comes up in the 190th step of a charge
 constexpr double ball_charge = 120;    // the ball leaves in the 120th step of a charge
 constexpr double beam_steps = 90;      // a beam ends once its timer passes this
