@@ -61,6 +61,7 @@ constexpr const char* engine_sound = "motorsnd";
 void osa1obj::create() {
     Runner::create();
     sprite_index = &spr("osa1spr");
+    mask_index = &spr("osa1maska");  // it flies, yet meets the zombie's feet in its lane
     image_speed = 0.2;
     image_xscale = image_yscale = 1;
 }

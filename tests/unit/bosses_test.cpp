@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/controls.h"
 #include "core/global.h"
-#include "core/pickups.h"
 #include "core/zombie.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
