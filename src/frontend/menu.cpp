@@ -18,9 +18,6 @@ namespace shambler {
 
 namespace {
 
-// The menu button's open position, where the panel stands while no menu button exists.
-constexpr double menu_open_x = 650, menu_open_y = 140;
-
 // True when the last full save was made in this very room.
 bool save_here(const Global& g) {
     const auto* room = std::get_if<std::string>(&g.poziom);
@@ -268,9 +265,9 @@ void informacjamenu::create() {
 
 void informacjamenu::follow() {
     const rt::Instance* menu = first_named(game(), "menuobj");
-    double mx = menu ? menu->x : menu_open_x, my = menu ? menu->y : menu_open_y;
-    x = mx - 264;
-    y = exists<optobj>() ? -500 : my - 64;
+    if (!menu) return;
+    x = menu->x - 264;
+    y = exists<optobj>() ? -500 : menu->y - 64;
 }
 
 void informacjamenu::step() { follow(); }

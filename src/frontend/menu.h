@@ -59,7 +59,7 @@ struct informacjamenu : Obj {
     void create() override;
     void step() override;
     void draw() override;
-    /// Where the panel stands for the menu button's position (off the top under the options).
+    /// Follows the menu button (off the top of the view while the options are open).
     void follow();
 };
 

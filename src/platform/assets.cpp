@@ -18,6 +18,7 @@
 
 #if __has_include("platform/audio.h")
 #include "platform/audio.h"
+#include "platform/sound_decode.h"
 #define SHAMBLER_HAVE_AUDIO 1
 #endif
 
@@ -86,33 +87,57 @@ struct Assets::SpriteJob {
     std::exception_ptr error;
 };
 
+// A sound line of the manifest, read ahead by one of the decoding threads.
+struct Assets::SoundJob {
+    std::string name;
+    std::filesystem::path file;
+    std::string where;  // "manifest line N: " and the line, for messages
+    std::string line;
+#ifdef SHAMBLER_HAVE_AUDIO
+    PreparedSound done;
+#endif
+    std::exception_ptr error;
+};
+
 void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audio) {
     const auto manifest = dir / "manifest.txt";
     std::ifstream in(manifest);
     if (!in) throw AssetError("missing asset manifest " + manifest.string());
 
-    // Every line is checked and the sprites gathered first; a few threads then decode the
-    // sprites (the image files are most of the time the game takes to start) while this one
-    // loads the rest of the manifest.
+    // Every line is checked and the sprites and sounds gathered first; a few threads then
+    // decode those (the files are most of the time the game takes to start) while this one
+    // loads the rest of the manifest. Everything is added in the manifest's order.
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    std::vector<SpriteJob> jobs;
+    Jobs jobs;
     load_lines(dir, lines, r, audio, &jobs);
     IMG_Init(IMG_INIT_PNG);  // once, here, not by racing threads
+    const std::size_t total = jobs.sprites.size() + jobs.sounds.size();
     std::atomic<std::size_t> next{0};
-    std::vector<std::thread> threads;
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (unsigned i = 0; i < n && i < jobs.size(); ++i)
-        threads.emplace_back([&] {
-            for (std::size_t j; (j = next++) < jobs.size();) {
-                SpriteJob& job = jobs[j];
+    auto work = [&] {
+        for (std::size_t j; (j = next++) < total;) {
+            if (j < jobs.sprites.size()) {
+                SpriteJob& job = jobs.sprites[j];
                 try {
                     job.done = decode_sprite(r, job.name, job.frames, job.xo, job.yo, job.mask, job.files);
                 } catch (...) {
                     job.error = std::current_exception();
                 }
+                continue;
             }
-        });
+#ifdef SHAMBLER_HAVE_AUDIO
+            SoundJob& job = jobs.sounds[j - jobs.sprites.size()];
+            try {
+                job.done = audio->prepare_sound(job.file);
+            } catch (...) {
+                job.error = std::current_exception();
+            }
+#endif
+        }
+    };
+    std::vector<std::thread> threads;
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 0; i < n && i < total; ++i) threads.emplace_back(work);
     std::exception_ptr rest;
     try {
         load_lines(dir, lines, r, audio, nullptr);
@@ -120,19 +145,30 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
         rest = std::current_exception();
     }
     for (auto& t : threads) t.join();
-    for (SpriteJob& job : jobs)
+    for (SpriteJob& job : jobs.sprites)
         if (job.error) std::rethrow_exception(job.error);
     if (rest) std::rethrow_exception(rest);
-    for (SpriteJob& job : jobs) {
+    for (SpriteJob& job : jobs.sprites) {
         for (auto& t : job.done.textures) textures_->add(std::move(t));
         add_sprite(std::move(job.done.sprite));
     }
+#ifdef SHAMBLER_HAVE_AUDIO
+    for (SoundJob& job : jobs.sounds) {
+        try {
+            if (job.error) std::rethrow_exception(job.error);
+            audio->add_sound(job.name, job.file, std::move(job.done));
+        } catch (const std::exception& e) {
+            throw AssetError(job.where + e.what() + " in '" + job.line + "'");
+        }
+    }
+#endif
 }
 
 void Assets::load_lines(const std::filesystem::path& dir, const std::vector<std::string>& lines,
-                        SDL_Renderer* r, Audio* audio, std::vector<SpriteJob>* jobs) {
+                        SDL_Renderer* r, Audio* audio, Jobs* jobs) {
     const auto manifest = dir / "manifest.txt";
-    // With jobs: only checks every line and gathers the sprites. Without: loads the rest.
+    // With jobs: only checks every line and gathers the sprites and sounds. Without: loads
+    // the rest.
     const bool gathering = jobs != nullptr;
 
     int line_no = 0;
@@ -168,26 +204,23 @@ void Assets::load_lines(const std::filesystem::path& dir, const std::vector<std:
             std::vector<std::filesystem::path> files;
             for (int i = 0; i < frames; ++i)
                 files.push_back(dir / "sprites" / (f[1] + "_" + std::to_string(i) + ".png"));
-            jobs->push_back(SpriteJob{f[1], frames, xo, yo, mask, std::move(files), {}, {}});
+            jobs->sprites.push_back(SpriteJob{f[1], frames, xo, yo, mask, std::move(files), {}, {}});
         } else if (kind == "font") {
             expect(2, "font NAME");
             if (gathering) continue;
             fonts_[f[1]] = Font::load(r, dir / "fonts" / (f[1] + ".png"), dir / "fonts" / (f[1] + ".fnt"));
         } else if (kind == "sound") {
             expect(3, "sound NAME FILE");
-            if (gathering) continue;
             auto p = dir / f[2];
-            check_file(p);
-            sounds_[f[1]] = p;
+            if (gathering) {
+                check_file(p);
+                sounds_[f[1]] = p;
 #ifdef SHAMBLER_HAVE_AUDIO
-            if (audio) {
-                try {
-                    audio->add_sound(f[1], p);
-                } catch (const std::exception& e) {
-                    throw bad(e.what());
-                }
-            }
+                if (audio)
+                    jobs->sounds.push_back(SoundJob{f[1], p, manifest.string() + " line " +
+                                                    std::to_string(line_no) + ": ", line, {}, {}});
 #endif
+            }
         } else if (kind == "rig") {
             expect(3, "rig NAME FILE");
             if (gathering) continue;

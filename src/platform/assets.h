@@ -67,10 +67,15 @@ public:
 
 private:
     struct SpriteJob;
+    struct SoundJob;
+    struct Jobs {
+        std::vector<SpriteJob> sprites;
+        std::vector<SoundJob> sounds;
+    };
     /// One pass over the manifest's lines: with jobs, checks every line and gathers the
-    /// sprites; without, loads everything else.
+    /// sprites and sounds; without, loads everything else.
     void load_lines(const std::filesystem::path& dir, const std::vector<std::string>& lines,
-                    SDL_Renderer* r, Audio* audio, std::vector<SpriteJob>* jobs);
+                    SDL_Renderer* r, Audio* audio, Jobs* jobs);
 
     std::unique_ptr<TextureStore> textures_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;

@@ -83,18 +83,26 @@ Audio::Audio(AudioMode mode, int max_voices) : mode_(mode) {
 Audio::~Audio() = default;
 
 void Audio::add_sound(std::string name, const std::filesystem::path& file) {
+    add_sound(std::move(name), file, prepare_sound(file));
+}
+
+PreparedSound Audio::prepare_sound(const std::filesystem::path& file) const {
+    PreparedSound pre;
+    // Music plays from its file as it is read: minutes of it decoded would be tens of MB.
+    pre.stream = backend_->wants_samples() && is_ogg_file(file);
+    if (backend_->wants_samples() && !pre.stream) pre.pcm = decode_sound_file(file);
+    else pre.pcm.format = probe_sound_file(file);
+    return pre;
+}
+
+void Audio::add_sound(std::string name, const std::filesystem::path& file, PreparedSound pre) {
     if (has_sound(name)) throw std::invalid_argument("Audio: sound '" + name + "' added twice");
-    if (backend_->wants_samples() && is_ogg_file(file)) {
-        // Music plays from its file as it is read: minutes of it decoded would be tens of MB.
-        const double seconds = probe_sound_file(file).seconds();
+    if (pre.stream) {
+        const double seconds = pre.pcm.format.seconds();
         backend_->add_stream(name, file, seconds);
         remember_sound(std::move(name), seconds);
-    } else if (backend_->wants_samples()) {
-        register_sound(std::move(name), decode_sound_file(file));
     } else {
-        PcmSound header;
-        header.format = probe_sound_file(file);
-        register_sound(std::move(name), header);
+        register_sound(std::move(name), pre.pcm);
     }
 }
 

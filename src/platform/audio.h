@@ -23,6 +23,7 @@ namespace rt {
 
 class AudioBackend;
 struct PcmSound;
+struct PreparedSound;
 
 /// Where audio goes.
 enum class AudioMode { device, recording, silent };
@@ -80,6 +81,11 @@ public:
     /// With a device a WAV is decoded whole here, so no play ever waits on a decoder; an Ogg
     /// file (music) is checked here and decoded as it plays.
     void add_sound(std::string name, const std::filesystem::path& file);
+    /// What add_sound reads from the file, read ahead; safe on any thread, several at once.
+    /// Throws as add_sound does.
+    PreparedSound prepare_sound(const std::filesystem::path& file) const;
+    /// add_sound with the file read ahead by prepare_sound.
+    void add_sound(std::string name, const std::filesystem::path& file, PreparedSound pre);
     /// Registers interleaved 16-bit samples (channels 1 or 2) under a name.
     void add_sound_pcm(std::string name, std::vector<std::int16_t> samples, int rate,
                        int channels);

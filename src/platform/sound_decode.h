@@ -26,6 +26,13 @@ struct PcmSound {
     std::vector<std::int16_t> samples;
 };
 
+/// A sound file read for Audio::add_sound: decoded whole, or only its format when it is
+/// streamed (music) or when the output needs no samples.
+struct PreparedSound {
+    bool stream = false;
+    PcmSound pcm;  // samples only when decoded whole
+};
+
 /// Decodes a whole WAV or Ogg Vorbis file; throws std::runtime_error naming the file.
 PcmSound decode_sound_file(const std::filesystem::path& file);
 

@@ -122,13 +122,27 @@ Texture* TextureStore::add(std::unique_ptr<Texture> t) {
     return textures_.back().get();
 }
 
-SurfacePtr load_rgba(const std::filesystem::path& file) {
+namespace {
+
+// An image as decoded, when it is 32-bit with alpha (all the masks need), else converted.
+SurfacePtr load_with_alpha(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw AssetError("missing image file " + file.string());
     SurfacePtr raw(IMG_Load(file.string().c_str()));
     if (!raw)
         throw AssetError("cannot decode image " + file.string() + ": " + IMG_GetError());
+    if (raw->format->BytesPerPixel == 4 && raw->format->Amask && !SDL_MUSTLOCK(raw.get())) return raw;
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(raw.get(), texture_format, 0));
+    if (!converted)
+        throw AssetError("cannot convert image " + file.string() + ": " + SDL_GetError());
+    return converted;
+}
+
+}  // namespace
+
+SurfacePtr load_rgba(const std::filesystem::path& file) {
+    SurfacePtr raw = load_with_alpha(file);
     if (raw->format->format == texture_format) return raw;
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), texture_format, 0));
     if (!rgba)
@@ -202,7 +216,7 @@ DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, doubl
     std::vector<SDL_Surface*> surfaces;
     std::vector<std::string> labels;
     for (const auto& f : files) {
-        owned.push_back(load_rgba(f));
+        owned.push_back(load_with_alpha(f));  // the masks need no conversion
         surfaces.push_back(owned.back().get());
         labels.push_back(f.string());
     }

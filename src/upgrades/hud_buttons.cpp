@@ -1,5 +1,7 @@
 #include "upgrades/hud_buttons.h"
 
+#include <string>
+
 #include "core/controls.h"
 #include "core/feedback.h"
 #include "platform/font.h"

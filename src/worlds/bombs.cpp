@@ -1,12 +1,11 @@
 #include "worlds/bombs.h"
 
-#include "worlds/worlds.h"
-
 #include <cmath>
 
 #include "worlds/bosses/boss_looks.h"
 #include "worlds/bosses/road.h"
 #include "worlds/scroll.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 

@@ -137,7 +137,7 @@ bool LaneProjectile::meets_zombie() const {
     return bbox().overlaps(z->bbox()) && std::fabs(depth - ref) <= r.window;
 }
 
-void LaneProjectile::spit_or_pulse(bool) {
+void LaneProjectile::spit_or_pulse() {
     const ProjectileRow& r = row();
     global.przeciwnicy -= r.spit_count;
     if (r.spit == SpitRule::kills_if_calm && red_flash_lives(*this)) return;
@@ -171,7 +171,7 @@ void LaneProjectile::step() {
         bool pulse = explosion_pulse(*this);
         bool met = (r.spit != SpitRule::passes && meets_spit(*this)) ||
                    (r.pulse == PulseRule::as_spit && pulse);
-        if (live() && met) spit_or_pulse(pulse);
+        if (live() && met) spit_or_pulse();
         if (live() && r.pulse == PulseRule::vanishes && pulse) exit();
     }
     if (r.leave && live() && (!paused() || r.leave->paused_too) &&

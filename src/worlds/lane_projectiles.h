@@ -94,7 +94,8 @@ protected:
     bool meets_zombie() const;
 
 private:
-    void spit_or_pulse(bool pulse);
+    /// A spit or the pulse meeting it: the count its row takes, then its death unless spared.
+    void spit_or_pulse();
 };
 
 /// The rat boss's gas cloud: smokes the zombie.

@@ -1,11 +1,10 @@
 #include "worlds/shelling.h"
 
-#include "worlds/worlds.h"
-
 #include <algorithm>
 
 #include "worlds/bosses/boss_looks.h"
 #include "worlds/bosses/city.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 

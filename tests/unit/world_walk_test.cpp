@@ -87,4 +87,32 @@ TEST(BossAttack, FromEachLaneItFiresAtItsOwnOrTheOneAbove) {
     }
 }
 
+TEST(BossAttack, TheBatSwoopsLessOftenInItsFirstRoom) {
+    testing_support::TempDir dir;
+    auto game = testing_support::make_shambler(dir.path());
+    std::map<std::string, int> swoops;
+    for (const char* room : {"poziom2", "poziom3"}) {
+        game->start_room(room);
+        game->step();
+        auto& g = game->state<Global>();
+        g.przeciwnicy = 9;
+        auto* bat = game->room().create(game->types().get("nietoperbossobj"), 700, 370, -370);
+        const auto& swoop = game->types().get("ataknietboss");
+        for (int i = 0; i < 30000; ++i) {
+            bat->y = 370;
+            bat->x = 700;
+            g.life = 110;
+            game->step();
+            game->room().each(swoop, [&](rt::Instance* p) {
+                if (p->x == 690) ++swoops[room];
+            });
+        }
+    }
+    // About 60 in 30000 steps at 1 in 501, about 100 at 1 in 301.
+    EXPECT_GT(swoops["poziom2"], 35);
+    EXPECT_LT(swoops["poziom2"], 85);
+    EXPECT_GT(swoops["poziom3"], 70);
+    EXPECT_LT(swoops["poziom3"], 135);
+}
+
 }  // namespace

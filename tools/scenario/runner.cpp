@@ -232,7 +232,6 @@ public:
         game_.input().press(pointer(t[1]), px, py);
     }
     void move(const std::vector<std::string>& t) {
-        if (t.size() < 4) throw ScriptError("usage: move P X Y");
         game_.input().move(pointer(t[1]), need_number(t[2], "x"), need_number(t[3], "y"));
     }
     void release(const std::vector<std::string>& t) { game_.input().release(pointer(t[1])); }

@@ -97,7 +97,7 @@ function panel(file, h, nodes, sy, fill, shade, note) {
   <rect x="16" y="16" width="${w - 32}" height="${h - 32}" rx="20" fill="none" stroke="#ffffff" stroke-opacity="0.18" stroke-width="4"/>
   <rect x="${w - 60}" y="16" width="40" height="${h - 32}" rx="18" fill="${shade}" opacity="0.55"/>
   <rect x="90" y="6" width="480" height="46" rx="20" fill="${shade}" stroke="${ink}" stroke-width="4"/>
-  <rect x="104" y="12" width="300" height="10" rx="5" fill="#ffffff" opacity="0.25"/>
+  <rect x="112" y="10" width="436" height="4" rx="2" fill="#ffffff" opacity="0.16"/>
   <path d="M${nx} 52 L${nx} ${ys[ys.length - 1] + 60}" stroke="${ink}" stroke-width="26" stroke-linecap="round"/>
   <path d="M${nx} 52 L${nx} ${ys[ys.length - 1] + 60}" stroke="#8fbf3a" stroke-width="14" stroke-linecap="round"/>
   <path d="M${nx - 3} 52 L${nx - 3} ${ys[ys.length - 1] + 60}" stroke="#d7f07a" stroke-width="4" stroke-linecap="round" opacity="0.7"/>

@@ -1,12 +1,11 @@
 #include "worlds/bosses/city.h"
 
-#include "worlds/worlds.h"
-
 #include <algorithm>
 
 #include "worlds/bombs.h"
 #include "worlds/bosses/boss_looks.h"
 #include "worlds/shelling.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 

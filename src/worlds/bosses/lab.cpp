@@ -1,10 +1,9 @@
 #include "worlds/bosses/lab.h"
 
-#include "worlds/worlds.h"
-
 #include "core/feedback.h"
 #include "worlds/bombs.h"
 #include "worlds/bosses/boss_looks.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 

@@ -1,9 +1,7 @@
 #include "worlds/bosses/road.h"
 
-#include "worlds/worlds.h"
-
-#include "core/controls.h"
 #include "worlds/bosses/boss_looks.h"
+#include "worlds/worlds.h"
 
 namespace shambler {
 
@@ -29,7 +27,8 @@ const BossRow wasp_boss{
     .projectile = "osyat", .flight = Flight::fly,
     .pulse = {.d = 0.02, .hi = 1.1, .lo = 0.9, .start = 1}, .explosion = "wybuch1obj"};
 
-// The deer keeps its own step; the row gives its hit points, bar and flight.
+// The deer keeps its own step; the row gives its hit points, bar, flight and its start at a
+// fifth of its size (it never pulses).
 const BossRow deer_boss{
     .lifen = 200, .stalazn = 2.16, .entry = Entry::leap, .flight = Flight::leaper,
     .pulse = {.d = 0, .hi = 0.2, .lo = 0.2, .start = 0.2}, .explosion = "wybuch1obj",
@@ -277,7 +276,8 @@ void sarenobj1::draw() {
     podswietlenielinii(*this, y);
     c.sprite(spr("tlohp"), 0, x, y, 0.25, 0.25);
     const int fill = int(std::max(0.0, lifen * stalazn));
-    if (fill > 0) c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 50, y - 5, 0.25, 0.25);
+    if (fill > 0)
+        c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 50, y - 5, 0.25, 0.25);
 }
 
 void sarenobj1::describe(rt::Fields& f) {
