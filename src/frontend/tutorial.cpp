@@ -65,18 +65,11 @@ void tutorialster::create() {
     colkol = 0;
     liczswcol.fill(0);
     colswitch.fill(0);
-    rotator = animspr = animtime = 0;
+    ring = {};
 }
 
 void tutorialster::step() {
-    rotator += 12;
-    if (rotator >= 359) rotator = 0;
-    animtime += 0.5;
-    if (animtime >= 1) {
-        animspr += 1;
-        animtime = 0;
-    }
-    if (animspr >= 29) animspr = 0;
+    ring.advance();
     if (paused()) pulsbarw(global, colkol, colswitch, liczswcol);
     for (const TutorialButton& b : tutorial_buttons) create_once(game(), b.name, b.x, b.y, -10001);
 }
@@ -86,18 +79,14 @@ void tutorialster::draw() {
     c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
     int page = std::clamp(int(global.tutlicz), 0, 11);
     const TutorialPage& p = tutorial_pages[page];
-    const rt::Sprite& ring = spr("postanim");
-    for (double ds : {0.0, 0.01, 0.03})
-        c.sprite(ring, animspr, p.x, p.y, p.s + ds, p.s + ds, rotator, green, 1);
+    for (double ds : {0.0, 0.01, 0.03}) ring.draw(c, spr("postanim"), p.x, p.y, p.s + ds, green);
     c.text(480, 4, p.text,
            {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
             .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
 }
 
 void tutorialster::describe(rt::Fields& f) {
-    f("rotator", rotator);
-    f("animspr", animspr);
-    f("animtime", animtime);
+    ring.describe(f);
     f("colkol", colkol);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/object.h"
+#include "upgrades/hud_buttons.h"
 
 namespace shambler {
 
@@ -17,7 +18,8 @@ struct TutorialPage {
 extern const TutorialPage tutorial_pages[12];
 
 struct tutorialster : Obj {
-    double rotator = 0, animspr = 0, animtime = 0, colkol = 0;
+    Ring ring;  // the turning rings around the control of the page
+    double colkol = 0;
     std::array<double, 4> liczswcol{}, colswitch{};
 
     void create() override;

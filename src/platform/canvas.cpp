@@ -4,9 +4,11 @@
 // software renderer into a surface of our own.
 //
 // On the software renderer a scaled, tinted, faded or mirrored copy costs several times a
-// plain one (SDL stretches into a scratch surface on every draw). A picture drawn the same
+// plain one (SDL stretches into a scratch surface on every draw, takes a slow path for any
+// tint or fade, and turns the whole picture before it scales it). A picture drawn the same
 // way in two frames running is therefore prepared once: scaled, tinted, faded and mirrored
-// into a texture of its own, which later frames copy as it is. Copies unused for a while go.
+// into a texture of its own, which later frames copy (or turn) as it is. Copies unused for
+// a while go.
 #include "platform/canvas.h"
 
 #include <SDL.h>
@@ -123,8 +125,10 @@ struct PreparedCopy {
     std::uint64_t last_frame = 0;
 };
 
-// Prepared copies live this many frames unused, and take at most this many bytes in all.
+// Prepared copies live this many frames unused, and take at most this many bytes in all. A
+// candidate waits long enough for an animation's frames to come round again.
 constexpr std::uint64_t copy_lifetime = 180;
+constexpr std::uint64_t candidate_lifetime = 90;
 constexpr std::size_t copy_budget = 48u << 20;
 
 }  // namespace
@@ -267,7 +271,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
 
 void Canvas::Impl::forget_stale_copies() {
     for (auto it = copies.begin(); it != copies.end();) {
-        bool stale = frame - it->second.last_frame > (it->second.texture ? copy_lifetime : 1);
+        bool stale = frame - it->second.last_frame > (it->second.texture ? copy_lifetime : candidate_lifetime);
         if (!stale) { ++it; continue; }
         if (it->second.texture) copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
         it = copies.erase(it);
@@ -396,7 +400,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
                   float(s.width * xscale), float(s.height * yscale)};
     if (angle != 0) {
-        // A turned copy fills the box around the turned rectangle.
+        // A turned copy fills the box around the turned rectangle (the count's concern).
         Turn turn(angle);
         float px = dst.x + centre.x, py = dst.y + centre.y;
         SDL_FPoint q[4] = {turn.at(px, py, -centre.x, -centre.y), turn.at(px, py, dst.w - centre.x, -centre.y),
@@ -406,22 +410,23 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         for (const SDL_FPoint& v : q)
             l = std::min(l, v.x), r = std::max(r, v.x), tp = std::min(tp, v.y), b = std::max(b, v.y);
         impl_->count(l, tp, r, b);
-        t->modulate(cr, cg, cb, a, impl_->mode);
-        SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
-        return;
+    } else {
+        impl_->count(dst);
     }
-    impl_->count(dst);
     // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
     int w = int(dst.w), h = int(dst.h);
     bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
                  (blend & 0xffffff) == c_white;
     if (impl_->prepare_copies && !plain)
         if (Texture* p = impl_->prepared(t, w, h, cr, cg, cb, a, flip)) {
-            p->modulate(255, 255, 255, 255, impl_->mode);
-            SDL_RenderCopyF(impl_->r, p->sdl, nullptr, &dst);
-            return;
+            t = p, flip = SDL_FLIP_NONE;
+            cr = cg = cb = a = 255;
         }
     t->modulate(cr, cg, cb, a, impl_->mode);
+    if (angle != 0) {
+        SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
+        return;
+    }
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
     else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, 0, &centre, SDL_RendererFlip(flip));
 }

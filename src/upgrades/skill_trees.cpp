@@ -220,7 +220,10 @@ void TreePanel::step() {
         y = by + 80;
     } else {
         // A panel made while its button was still low ends its follow below the range.
-        if (!settled_) y = clamp_y(y), settled_ = true;
+        if (!settled_) {
+            y = clamp_y(y);
+            settled_ = true;
+        }
         if (pressed == 1 && in_range()) y = clamp_y(cury - curmy + pointer_y(0));
     }
     image_alpha = 1;
@@ -280,8 +283,12 @@ void SkillNode::compute() {
         std::tie(umprod1, mno1) = card_parts(umprod);
     }
     kosztum = node_price(r, global);
-    if (std::isinf(kosztum)) liczkoszt = "MAX", mno.clear();
-    else std::tie(liczkoszt, mno) = card_parts(kosztum);
+    if (std::isinf(kosztum)) {
+        liczkoszt = "MAX";  // sold out: no level left to sell
+        mno.clear();
+    } else {
+        std::tie(liczkoszt, mno) = card_parts(kosztum);
+    }
 }
 
 void SkillNode::kupnoum() {

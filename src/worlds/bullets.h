@@ -15,16 +15,16 @@ namespace shambler {
 
 /// What a bullet differs in besides its flight.
 struct BulletRow {
-    ProjectileRow flight;
-    const char* sound;       // played once as it leaves the gun
-    bool muzzle_flash;       // a spray of sparks at the muzzle
-    bool shell_smoke;        // the shell's slow smoke instead of the bullet's puffs
-    int first_puffs;         // smoke puffs at the muzzle
-    double puff_roll;        // a puff in each step that rolls 3 in 0 to this
-    bool rolls_paused;       // the puff roll runs while paused too
-    double systems_dy;       // its particle systems lie at depth −(y + this)
-    double splash_dy;        // a hit's splash lies at −(y + this); 0 for none
-    bool fire_on_new_flash;  // its hit makes `wybuch1obj` only with a new red flash
+    ProjectileRow flight{};
+    const char* sound = nullptr;     // played once as it leaves the gun
+    bool muzzle_flash = false;       // a spray of sparks at the muzzle
+    bool shell_smoke = false;        // the shell's slow smoke instead of the bullet's puffs
+    int first_puffs = 1;             // smoke puffs at the muzzle
+    double puff_roll = 55;           // a puff in each step that rolls 3 in 0 to this
+    bool rolls_paused = false;       // the puff roll runs while paused too
+    double systems_dy = 0;           // its particle systems lie at depth −(y + this)
+    double splash_dy = 0;            // a hit's splash lies at −(y + this); 0 for none
+    bool fire_on_new_flash = false;  // its hit makes `wybuch1obj` only with a new red flash
 };
 
 struct Bullet : LaneProjectile {
@@ -100,12 +100,12 @@ struct laserobj2 : laserobj1 {
 
 /// What a laser shot differs in.
 struct ShotRow {
-    ProjectileRow flight;
-    double pitch;          // of its laser hum
-    bool runs_paused;      // flicker, depth and life run while paused too
-    bool burns_every_step; // burning is set in every step of contact, flash or not
-    bool feet_shield;      // also bursts on the Shield at the feet box before it has hurt
-    bool adds_momentum;    // flies 15 + momentum px a step instead of 15
+    ProjectileRow flight{};
+    double pitch = 1;               // of its laser hum
+    bool runs_paused = false;       // flicker, depth and life run while paused too
+    bool burns_every_step = false;  // burning is set in every step of contact, flash or not
+    bool feet_shield = false;       // also bursts on the Shield at the feet box before it hurts
+    bool adds_momentum = false;     // flies 15 + momentum px a step instead of 15
 };
 
 /// The laser shots of the flying robot (`laserobj3`) and of the floor turret (`laserobj4`):

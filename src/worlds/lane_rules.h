@@ -15,7 +15,7 @@ bool lane_duplicate_far(const Obj& self);
 
 /// A burst of shots (`seriastrzalow`): a shot every `every` steps, `shots` of them.
 struct Burst {
-    double every, shots;
+    double every = 1, shots = 1;
 };
 /// One step of a burst on the shooter's counters: while no burst runs and `may_start`, a
 /// roll of 15 in 0 to 100 starts one. True on the step of a shot.

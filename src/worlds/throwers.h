@@ -17,8 +17,8 @@ namespace shambler {
 
 /// What a thrower differs in.
 struct ThrowerRow {
-    const char* sprite;
-    const char* mask;             // its lane box, no taller than a lane
+    const char* sprite = nullptr;
+    const char* mask = nullptr;   // its lane box, no taller than a lane
     double frame_speed = 0, scale = 1;
     const char* projectile = nullptr;  // thrown at (x, y) with a chance of 1 in 101 a step
     Caption caption{};            // shown on taking flight

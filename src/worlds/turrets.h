@@ -16,8 +16,8 @@ namespace shambler {
 
 /// What a turret differs in.
 struct TurretRow {
-    const char* sprite;
-    const char* mask;             // its lane box, no taller than a lane
+    const char* sprite = nullptr;
+    const char* mask = nullptr;   // its lane box, no taller than a lane
     double scale = 1;
     ContactRow contact{};
     ShieldRow shield{};
@@ -67,7 +67,7 @@ protected:
 
 /// What an obstacle differs in.
 struct ObstacleRow {
-    const char* sprite;
+    const char* sprite = nullptr;
     int looks = 1;
     ContactRow contact{};
     const char* shield_effect = nullptr;  // made when the Shield turns it away

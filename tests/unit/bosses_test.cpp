@@ -34,6 +34,10 @@ struct Fixture {
         return dynamic_cast<T*>(game->room().create(game->types().get(type), x, y, -y));
     }
     int count(const char* type) { return game->room().count(game->types().get(type)); }
+    rt::Instance* first(const char* type) { return game->room().first(game->types().get(type)); }
+    rt::Instance* put(const char* type, double x, double y, double depth) {
+        return game->room().create(game->types().get(type), x, y, depth);
+    }
 };
 
 // Steps from the throw to the landing and the x of the landing, for launches on a lane.
@@ -197,7 +201,7 @@ TEST(Bosses, ForcedInTurnKeepTheBudgetTrueAndTheInstancesBounded) {
             for (const auto& b : t.bosses) n += 4 * f.count(b.type);
             return n;
         };
-        auto* zombie = dynamic_cast<zombieobj*>(f.game->room().first(f.game->types().get("zombieobj")));
+        auto* zombie = dynamic_cast<zombieobj*>(f.first("zombieobj"));
         ASSERT_NE(zombie, nullptr);
         std::size_t most = 0;
         int step = 0;
@@ -205,17 +209,17 @@ TEST(Bosses, ForcedInTurnKeepTheBudgetTrueAndTheInstancesBounded) {
             for (const auto& boss : t.bosses) {
                 SCOPED_TRACE(boss.type);
                 const double y = boss.on_lower_lane ? (round == 0 ? 370 : 440) : boss.y;
-                f.game->room().create(f.game->types().get(boss.type), boss.x, y, -y);
+                f.put(boss.type, boss.x, y, -y);
                 f.g.przeciwnicy += 4;
                 for (int i = 0; i < 3000; ++i, ++step) {
                     zombie->sumaklik = 6;
                     f.g.life = 110;
-                    if (step % 97 == 0) f.game->room().create(f.game->types().get("spitobj"), zombie->x, zombie->y + 20, -1000);
+                    if (step % 97 == 0) f.put("spitobj", zombie->x, zombie->y + 20, -1000);
                     f.game->step();
                     ASSERT_EQ(f.g.przeciwnicy, in_play()) << "step " << step;
                     most = std::max(most, f.game->room().live().size());
                 }
-                if (auto* b = dynamic_cast<Boss*>(f.game->room().first(f.game->types().get(boss.type))))
+                if (auto* b = dynamic_cast<Boss*>(f.first(boss.type)))
                     b->lifen = 0;
                 f.game->step();
                 ASSERT_EQ(f.g.przeciwnicy, in_play());
@@ -224,7 +228,7 @@ TEST(Bosses, ForcedInTurnKeepTheBudgetTrueAndTheInstancesBounded) {
         EXPECT_LT(most, 600u);
         // The zombie dies with a boss on screen: it flees and the budget empties.
         const auto& last = t.bosses[0];
-        f.game->room().create(f.game->types().get(last.type), last.x, last.on_lower_lane ? 370 : last.y, -370);
+        f.put(last.type, last.x, last.on_lower_lane ? 370 : last.y, -370);
         f.g.przeciwnicy += 4;
         for (int i = 0; i < 400; ++i) f.game->step();
         f.g.life = 0;

@@ -29,11 +29,13 @@ struct ProjectileFixture : ::testing::Test {
     int count(const std::string& type) { return game->room().count(game->types().get(type)); }
     /// Steps until the instance is gone (or `limit` steps); the steps taken.
     int run_until_gone(rt::Instance* p, int limit) {
+        // The instance may be reclaimed after any step: keep only its serial and type.
         auto serial = p->serial();
+        const rt::TypeInfo& type = p->type();
         for (int i = 1; i <= limit; ++i) {
             game->step();
             bool alive = false;
-            game->room().each(p->type(), [&](rt::Instance* q) { alive = alive || q->serial() == serial; });
+            game->room().each(type, [&](rt::Instance* q) { alive = alive || q->serial() == serial; });
             if (!alive) return i;
         }
         return limit;

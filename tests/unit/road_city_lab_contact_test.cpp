@@ -66,8 +66,11 @@ TEST_F(Touch, EachContactRow) {
     const Case cases[] = {
         // the wasp: 89.1 health, a twelfth of the brains, no gene
         {"osa1obj", 150, 370, 1, 1200, false, 89.1, 1100, 1100.0 / 12, 0, false},
+        {"osa1obj", 150, 370, 1, 1200, true, 0, 1200, -1, 0, false},
         {"dzikobj", 150, 370, 1, 1000, false, 29.7, 900, 90, 1, false},
+        {"dzikobj", 150, 370, 1, 1000, true, 0, 1000, -1, 1, false},
         {"motorobj", 150, 370, 1, 1000, false, 29.7, 900, 90, 1, false},
+        {"motorobj", 150, 370, 1, 1000, true, 0, 1000, -1, 0, false},
         // the soldier hurts even under the Shield, his popup showing the brains before the cut
         {"zolnierzzazaslona", 150, 370, 1, 1000, false, 19.8, 900, 100, 1, false},
         {"zolnierzzazaslona", 150, 370, 1, 1000, true, 19.8, 900, 100, 1, false},

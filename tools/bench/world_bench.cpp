@@ -24,8 +24,9 @@ void walk_level(benchmark::State& state, const char* room, bool pixels) {
         if (auto* z = static_cast<shambler::zombieobj*>(game->room().first(zombie_type)))
             z->sumaklik = 13;
     };
-    // Settle first: every strip kind has laid its successor and the sign has gone.
-    for (int i = 0; i < 120; ++i) {
+    // Settle first: every strip kind has laid its successor, the sign has gone and the
+    // software renderer has prepared what it draws again and again (five seconds of play).
+    for (int i = 0; i < 300; ++i) {
         walk();
         game->step();
     }

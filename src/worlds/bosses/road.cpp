@@ -276,7 +276,8 @@ void sarenobj1::draw() {
     podswietlenielinii(*this, y);
     c.sprite(spr("tlohp"), 0, x, y, 0.25, 0.25);
     const int fill = int(std::max(0.0, lifen * stalazn));
-    if (fill > 0) c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 50, y - 5, 0.25, 0.25);
+    if (fill > 0)
+        c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 50, y - 5, 0.25, 0.25);
 }
 
 void sarenobj1::describe(rt::Fields& f) {
