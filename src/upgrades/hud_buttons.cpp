@@ -148,11 +148,9 @@ void SlideButton::open_step() {
     if (strzlicz2 == 0 && ++strzlicz1 >= 15) strzlicz2 = 1;
     if (strzlicz2 == 1 && --strzlicz1 <= 0) strzlicz2 = 0;
     global.pause = 1;
-    if (!panel() && t.panel_when.holds(x, y)) {
-        if (const rt::TypeInfo* p = game().types().find(t.panel))
-            game().room().create(*p, t.panel_x > 0 ? t.panel_x : x + t.panel_dx, y + t.panel_dy,
-                                 depth);
-    }
+    if (t.panel_when.holds(x, y))
+        create_once(game(), t.panel, t.panel_x > 0 ? t.panel_x : x + t.panel_dx, y + t.panel_dy,
+                    depth);
     image_index = t.frame;
     (t.slide == AxisTest::x ? x : y) += t.open_step;
     if (t.open_end.holds(x, y)) snap_to(t.open_x, t.open_y);
@@ -247,9 +245,7 @@ void menuobj::step() {
     x -= 95;
     if (x <= 650) snap_to(650, 140);
     y = 140;
-    if (!panel())
-        if (const rt::TypeInfo* p = game().types().find(traits().panel))
-            game().room().create(*p, x, y - 64, depth);
+    create_once(game(), traits().panel, x, y - 64, depth);
     global.pause = 1;
     image_index = 0;
 }
