@@ -105,6 +105,11 @@ void Ring::draw(rt::Canvas& c, const rt::Sprite& s, double x, double y, double s
     c.sprite(s, animspr, x, y, scale, scale, rotator, colour, 1);
 }
 
+void Ring::draw_three(rt::Canvas& c, const rt::Sprite& s, double x, double y, double scale,
+                      rt::Colour colour) const {
+    for (double ds : {0.0, 0.01, 0.03}) draw(c, s, x, y, scale + ds, colour);
+}
+
 void Ring::describe(rt::Fields& f) {
     f("rotator", rotator);
     f("animspr", animspr);
@@ -217,7 +222,7 @@ void TreeButton::step_extra() {
 void TreeButton::draw_extra() {
     if (paused()) return;
     rt::Colour c = zakm == 1 ? 65280 : 255;
-    for (double s : {0.185, 0.195, 0.215}) ring.draw(canvas(), spr("postanim"), x, y, s, c);
+    ring.draw_three(canvas(), spr("postanim"), x, y, 0.185, c);
 }
 
 void TreeButton::describe_prices(rt::Fields& f, const char* prefix) {
