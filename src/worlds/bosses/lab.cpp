@@ -31,7 +31,7 @@ const BossRow catherbot_boss{
     .shadow_xscale = 9, .shadow_yscale = 8};
 
 // The electric hum that the energy ball plays once (`kulaenerobj`).
-constexpr const char* hum = "electrichumsnd";
+constexpr const char* hum = "electricsnd";
 constexpr double shield_charge = 190;  // the shield comes up in the 190th step of a charge
 constexpr double ball_charge = 120;    // the ball leaves in the 120th step of a charge
 constexpr double beam_steps = 90;      // a beam ends once its timer passes this
