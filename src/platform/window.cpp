@@ -78,7 +78,7 @@ SDL_Renderer* open_renderer(SDL_Window*& w, const std::string& title) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool choose = !(asked && *asked);
     SDL_Renderer* r = nullptr;
-    if (choose && !may_have_gpu()) {
+    if (choose ? !may_have_gpu() : SDL_strcasecmp(asked, "software") == 0) {
         r = software();
     } else {
         r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
