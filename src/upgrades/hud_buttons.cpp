@@ -186,7 +186,8 @@ void SlideButton::step() {
 void SlideButton::draw() {
     const ToggleTraits& t = traits();
     draw_self();
-    if (wcisniety == 1) {
+    // Hidden behind another panel, an open button stays frozen: no arrow, no further tilt.
+    if (wcisniety == 1 && image_alpha > 0) {
         canvas().sprite(spr("strz1spr"), 0, x + t.arrow_dx * strzlicz1, y + t.arrow_dy * strzlicz1,
                         1 - strzlicz1 / 50, 1, t.arrow_angle, rt::c_white, 1);
         image_angle += strzlicz2 == 0 ? strzlicz1 / 5 : -strzlicz1 / 5;

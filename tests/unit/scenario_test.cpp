@@ -127,6 +127,21 @@ TEST(Scenario, DumpListsRoomStateAndInstances) {
         << r.out.str();
 }
 
+TEST(Scenario, AShotMayFollowChecksAfterItsStepButNotASet) {
+    auto png = std::filesystem::temp_directory_path() / "scenario_shot_after_checks.png";
+    std::filesystem::remove(png);
+    ScriptRun r("room field\nstep\nprint pad.x\nexpect exists pad\ndump\nshot " +
+                png.string() + "\n");
+    EXPECT_EQ(r.result.failed, 0) << r.out.str();
+    EXPECT_TRUE(std::filesystem::exists(png));
+    std::filesystem::remove(png);
+    ScriptRun late("room field\nstep\nset pad.x 10\nshot " + png.string() +
+                   "\nexpect exists pad\n");
+    EXPECT_NE(late.out.str().find("t.scn:4: error: shot with no frame drawn"), std::string::npos)
+        << late.out.str();
+    EXPECT_FALSE(std::filesystem::exists(png));
+}
+
 TEST(Scenario, RepeatUnrollsOneCommandOrABlock) {
     ScriptRun r(R"(room field
 repeat 3 tap 0 @pad

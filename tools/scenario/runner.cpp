@@ -281,7 +281,7 @@ public:
         if (!game_.storage().write_atomic(t[1], text)) throw ScriptError("could not write " + t[1]);
     }
     void shot(const std::vector<std::string>& t) {
-        if (!drawn_) throw ScriptError("shot before any step: no frame is drawn yet");
+        if (!drawn_) throw ScriptError("shot with no frame drawn: a shot follows a step, with only print, expect or dump between");
         if (!game_.canvas()->save_png(t[1])) throw ScriptError("could not write " + t[1]);
     }
     void dump(const std::vector<std::string>&) {
@@ -661,9 +661,19 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         game_.reset();  // the last run's game lets go of its save folder first
         game_ = factory_(options);
         Session session(*game_, out_, name, result);
+        // Whether a shot looks at the frame of command i: print, expect and dump may stand
+        // between a step and its shot, since they change nothing.
+        auto shot_follows = [&](std::size_t i) {
+            for (std::size_t j = i + 1; j < commands.size(); ++j) {
+                const std::string& next = commands[j].t[0];
+                if (next == "shot") return true;
+                if (next != "print" && next != "expect" && next != "dump") return false;
+            }
+            return false;
+        };
         for (std::size_t i = 0; i < commands.size(); ++i) {
             line_no = commands[i].line;
-            session.set_shot_next(i + 1 < commands.size() && commands[i + 1].t[0] == "shot");
+            session.set_shot_next(shot_follows(i));
             session.run(commands[i]);
         }
     } catch (const std::exception& e) {
