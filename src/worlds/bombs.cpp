@@ -112,13 +112,14 @@ void butelkaobj::on_shielded() {
     trail_ = nullptr;
 }
 
+// A hurting hit takes its flames with it.
+void butelkaobj::on_hurt() { trail_ = nullptr; }
+
 void butelkaobj::step() {
     const bool pulse = !paused() && explosion_pulse(*this);
-    const double kolizja_before = kolizja;
     ArcBomb::step();
-    if (live() || !trail_) return;
-    // Gone by the pulse without a contact in this step: its flames live out their life.
-    if (pulse && kolizja == kolizja_before) {
+    // Gone by the pulse (also when spent in this step): its flames live out their life.
+    if (!live() && trail_ && pulse) {
         owned.leave_behind(*this, *trail_);
         trail_ = nullptr;
     }

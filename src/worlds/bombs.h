@@ -40,6 +40,7 @@ struct butelkaobj : ArcBomb {
 protected:
     void extras() override;
     void on_shielded() override;
+    void on_hurt() override;
 
 private:
     rt::ParticleSystem* trail_ = nullptr;

@@ -287,7 +287,7 @@ void kulaenerobj::extras() {
     rt::Emitter& e = owned.emitter(*this);
     e.set_gain(global.sfx);
     if (sndlicz == 0) {
-        if (game().audio().has_sound("electrichumsnd")) e.play("electrichumsnd", false, 1);
+        if (game().audio().has_sound("electricsnd")) e.play("electricsnd", false, 1);
         sndlicz = 1;
     }
     if (paused()) return;

@@ -200,7 +200,7 @@ TEST_F(ProjectileFixture, TheBallsEmitterIsFreedOnceHoweverItEnds) {
     int plays = 0, releases = 0;
     rt::EmitterId ball{};
     for (const auto& e : game->audio().events())
-        if (e.kind == rt::AudioEvent::Kind::play && e.sound == "electrichumsnd") ++plays, ball = e.emitter;
+        if (e.kind == rt::AudioEvent::Kind::play && e.sound == "electricsnd") ++plays, ball = e.emitter;
     for (const auto& e : game->audio().events())
         if (e.kind == rt::AudioEvent::Kind::release && e.emitter == ball) ++releases;
     EXPECT_EQ(plays, 1);

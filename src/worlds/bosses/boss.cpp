@@ -51,12 +51,10 @@ void Boss::enter() {
 }
 
 void Boss::spit_test() {
-    bool hit = false;
-    with<spitobj>([&](spitobj& s) { hit = hit || kolizjalinii(*this, s, 10); });
-    if (!hit) return;
+    if (!meets_spit(*this)) return;
     white_flash(*this);
     destroy_spits(*this);
-    spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
+    if (row().hit_popup) spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
     lifen -= global.spitdmg;
     create_named(*this, "wybuch2obj", x, y);
     if (row().gene_per_hit && losgen == 1) drop_gene(*this, x, y);

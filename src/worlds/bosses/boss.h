@@ -55,6 +55,7 @@ struct BossRow {
     const char* explosion = "wybuch1obj";
     std::optional<int> genes_at_death{};  // that many, all at one point; none: `randgen`
     bool gene_per_hit = false;    // a gene at each spit hit when `losgen` is 1 (the Sewers)
+    bool hit_popup = true;        // a spit hit shows the damage popup
     double depth_offset = 0;      // depth −y − this while active
     double bar_from_y = 370;      // the bar, highlight and shadow show from this y down
     bool body_first = true;       // drawn itself at every y, before its shadow and bar
@@ -91,8 +92,8 @@ protected:
     void act();
     /// The flight flag, the flight, the size pulse and the death test.
     void settle();
-    /// The spit test: a white flash, every spit gone, the damage popup, the hit points, the
-    /// splash and, in the Sewers, a gene.
+    /// The spit test: a white flash, every spit gone, the damage popup (unless the row has
+    /// none), the hit points, the splash and, in the Sewers, a gene.
     virtual void spit_test();
     /// Sets the flight flag once the zombie is dead or reviving.
     void check_flight();

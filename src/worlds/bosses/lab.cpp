@@ -31,7 +31,7 @@ const BossRow catherbot_boss{
     .shadow_xscale = 9, .shadow_yscale = 8};
 
 // The electric hum that the energy ball plays once (`kulaenerobj`).
-constexpr const char* hum = "electrichumsnd";
+constexpr const char* hum = "electricsnd";
 constexpr double shield_charge = 190;  // the shield comes up in the 190th step of a charge
 constexpr double ball_charge = 120;    // the ball leaves in the 120th step of a charge
 constexpr double beam_steps = 90;      // a beam ends once its timer passes this
@@ -99,18 +99,15 @@ void drifterobj::charge_shield() {
 
 // The shield swallows one spit whole: an energy burst, no damage, no flash and no popup.
 void drifterobj::spit_test() {
-    if (!meets_spit(*this)) return;
-    destroy_spits(*this);
-    if (tarczaakt == 1) {
-        create_named(*this, "wybuchenerobj", x, y);
-        timerladuje = 0;
-        tarczaakt = 0;
+    if (tarczaakt == 0) {
+        Boss::spit_test();
         return;
     }
-    spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
-    white_flash(*this);
-    lifen -= global.spitdmg;
-    create_named(*this, "wybuch2obj", x, y);
+    if (!meets_spit(*this)) return;
+    destroy_spits(*this);
+    create_named(*this, "wybuchenerobj", x, y);
+    timerladuje = 0;
+    tarczaakt = 0;
 }
 
 void drifterobj::draw() {
@@ -210,15 +207,8 @@ void robotdobj::end_beam() {
 
 // A hit that brings the white flash also silences the beam's hum for the rest of the beam.
 void robotdobj::spit_test() {
-    if (!meets_spit(*this)) return;
-    spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
-    if (!exists<zaslonaobjw>()) {
-        stop_loop();
-        white_flash(*this);
-    }
-    destroy_spits(*this);
-    lifen -= global.spitdmg;
-    create_named(*this, "wybuch2obj", x, y);
+    if (meets_spit(*this) && !exists<zaslonaobjw>()) stop_loop();
+    Boss::spit_test();
 }
 
 void robotdobj::describe(rt::Fields& f) {

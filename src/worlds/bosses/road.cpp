@@ -32,7 +32,7 @@ const BossRow wasp_boss{
 const BossRow deer_boss{
     .lifen = 200, .stalazn = 2.16, .entry = Entry::leap, .flight = Flight::leaper,
     .pulse = {.d = 0, .hi = 0.2, .lo = 0.2, .start = 0.2}, .explosion = "wybuch1obj",
-    .depth_offset = 1, .bar_from_y = 300};
+    .hit_popup = false, .depth_offset = 1, .bar_from_y = 300};
 
 double zombie_momentum(const Obj& self) {
     const auto* z = self.find<zombieobj>();
@@ -180,7 +180,7 @@ void sarenobj1::step() {
         if (global.life > 0 && flight_flag == 0 && !paused()) {
             if (zombie_momentum(*this) > 0) walk();
             depth = -y - 1;
-            spit_hit();
+            spit_test();  // no popup, no gene
         }
         check_flight();
         if (flight_flag == 1) {
@@ -246,15 +246,6 @@ void sarenobj1::hop_lanes() {
         h.zmianapozycji = 0;
         h.liczpoz = 0;
     }
-}
-
-// A hit shows no popup and drops no gene.
-void sarenobj1::spit_hit() {
-    if (!meets_spit(*this)) return;
-    white_flash(*this);
-    destroy_spits(*this);
-    lifen -= global.spitdmg;
-    create_named(*this, "wybuch2obj", x, y);
 }
 
 // Nothing counted the deer in, so it gives nothing back; its splash and dust play out.

@@ -64,7 +64,6 @@ private:
     void droppings();
     void drop();
     void hop_lanes();
-    void spit_hit();
     void leave(bool died);
     rt::ParticleSystem* dust_ = nullptr;
 };
