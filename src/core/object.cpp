@@ -7,6 +7,12 @@ rt::Instance* first_named(rt::Game& game, std::string_view type) {
     return t ? game.room().first(*t) : nullptr;
 }
 
+bool any_named(rt::Game& game, std::span<const char* const> types) {
+    for (const char* t : types)
+        if (t && first_named(game, t)) return true;
+    return false;
+}
+
 void create_once(rt::Game& game, std::string_view type, double x, double y, double depth) {
     const rt::TypeInfo* t = game.types().find(type);
     if (t && !game.room().first(*t)) game.room().create(*t, x, y, depth);

@@ -1,5 +1,6 @@
 // The base of every game object: an instance that reaches `global` and the game's assets.
 #pragma once
+#include <span>
 #include <string_view>
 
 #include "core/global.h"
@@ -24,6 +25,8 @@ struct Obj : rt::Instance {
 /// Finds the first live instance of a type by name; null while the type is not in the game
 /// or none is live (for objects that later parts of the game bring).
 rt::Instance* first_named(rt::Game& game, std::string_view type);
+/// True when an instance of one of the named types is live (null names are skipped).
+bool any_named(rt::Game& game, std::span<const char* const> types);
 /// Creates an instance of the named type at (x, y, depth) unless one is live or the type is
 /// not in the game.
 void create_once(rt::Game& game, std::string_view type, double x, double y, double depth);

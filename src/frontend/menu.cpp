@@ -166,12 +166,6 @@ const MenuButtonRow& MenuButton<I>::row() const {
 
 // ---- the button pattern ----
 
-bool guzikmenu::any(const std::array<const char*, 2>& names) const {
-    for (const char* n : names)
-        if (n && first_named(game(), n)) return true;
-    return false;
-}
-
 void guzikmenu::create() {
     sprite_index = &spr("guzikmenuspr");
     image_speed = 0;
@@ -194,13 +188,13 @@ void guzikmenu::step() {
         destroy();
         return;
     }
-    if (!any(r.locks)) {
+    if (!any_named(game(), r.locks)) {
         wysw = 1;
         int acts = dotykguzika(*this, 0, 3, rozmyg, [] {}, [this] { rozmyg = 0; });
         for (int i = 0; i < acts && live(); ++i) r.action(*this);
         if (!live()) return;
     }
-    if (any(r.hides)) wysw = 0;
+    if (any_named(game(), r.hides)) wysw = 0;
     if (panel && r.lifetime == Lifetime::with_panel) {
         x = panel->x + 94;
         y = panel->y + r.row;

@@ -44,8 +44,6 @@ struct guzikmenu : Obj {
     virtual const MenuButtonRow& row() const = 0;
     /// The label's top and bottom colours.
     std::pair<rt::Colour, rt::Colour> label_colours() const;
-    /// True when an instance of the named type is live.
-    bool any(const std::array<const char*, 2>& names) const;
 };
 
 /// The member of row I of the button table.

@@ -21,6 +21,9 @@ constexpr const char* menuobj_hidden[] = {"informacjaguzik", "informacjaguzik2",
                                           "endlevel", "optobj"};
 constexpr const char* aktywum_hidden[] = {"informacjaguzik", "informacjaguzik2",
                                           "informacjamenu", "endlevel"};
+// The ability dials give way to the trees and the menu, but not to the level's end.
+constexpr const char* dials_hidden_by[] = {"informacjaguzik", "informacjaguzik2",
+                                           "informacjamenu"};
 
 // The member table, one row a button.
 const ToggleTraits umobj_row{
@@ -177,9 +180,7 @@ void SlideButton::step() {
         if (wcisniety == 1) open_step();
         else closed_step();
     }
-    bool hidden = false;
-    for (const char* h : t.hidden_by) hidden = hidden || exists_named(game(), h);
-    image_alpha = hidden ? 0 : 1;
+    image_alpha = any_named(game(), t.hidden_by) ? 0 : 1;
     step_extra();
 }
 
@@ -299,8 +300,7 @@ void aktywum::step_extra() {
 
 void aktywum::draw_extra() {
     auto& c = canvas();
-    for (const char* p : {"informacjaguzik", "informacjaguzik2", "informacjamenu"})
-        if (exists_named(game(), p)) return;
+    if (any_named(game(), dials_hidden_by)) return;
     const auto& dial = spr("spr_healthc");
     if (global.tarczaum == 1) c.sprite(dial, timer1 - licznik2, x, y, 1, 1, 0, 16776960, 1);
     if (global.regenerum == 1) {
