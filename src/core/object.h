@@ -24,6 +24,9 @@ struct Obj : rt::Instance {
 /// Finds the first live instance of a type by name; null while the type is not in the game
 /// or none is live (for objects that later parts of the game bring).
 rt::Instance* first_named(rt::Game& game, std::string_view type);
+/// Creates an instance of the named type at (x, y, depth) unless one is live or the type is
+/// not in the game.
+void create_once(rt::Game& game, std::string_view type, double x, double y, double depth);
 
 /// A slide-out HUD button or the menu button: open while `wcisniety` is 1.
 struct HudToggle : Obj {

@@ -65,23 +65,20 @@ void guzikpoziomu::state_from_flags() {
 
 void guzikpoziomu::input() {
     if (exists<informacjamenu>() || paused()) return;
-    for (int p = 0; p <= 3; ++p) {
-        if (pointer_pressed(p) && over(p)) {
+    int acts = dotykguzika(
+        *this, 0, 3, pressed,
+        [this] {
             if (image_index == 2) image_index = 3;
-            drganie1 = 60;
+            drganie1 = 60;  // the padlock swings again at full reach
             image_xscale -= 0.1;
             image_yscale -= 0.1;
-            pressed = 1;
-        }
-        if (pointer_released(p)) {
+        },
+        [this] {
             if (image_index == 3) image_index = 2;
             image_xscale = image_yscale = 1;
-            if (over(p)) {
-                pressed = 0;
-                if (image_index == 1) game().room_goto("poziom" + std::to_string(level()));
-            }
-        }
-    }
+        });
+    // Only an open button enters its level; the touches never change frame 1.
+    if (acts > 0 && image_index == 1) game().room_goto("poziom" + std::to_string(level()));
 }
 
 void guzikpoziomu::animate_padlock() {

@@ -164,11 +164,6 @@ const MenuButtonRow& MenuButton<I>::row() const {
     return menu_buttons[I];
 }
 
-void create_once(rt::Game& game, const char* name, double x, double y, double depth) {
-    const rt::TypeInfo& t = game.types().get(name);
-    if (!game.room().first(t)) game.room().create(t, x, y, depth);
-}
-
 // ---- the button pattern ----
 
 bool guzikmenu::any(const std::array<const char*, 2>& names) const {

@@ -63,9 +63,6 @@ struct informacjamenu : Obj {
     void follow();
 };
 
-/// Creates an instance of the named type at (x, y, depth) unless one is live.
-void create_once(rt::Game& game, const char* name, double x, double y, double depth);
-
 /// Registers the panel and every menu button.
 void register_menu(rt::TypeRegistry& t);
 

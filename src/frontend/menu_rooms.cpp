@@ -55,8 +55,7 @@ void menuwyboruster::begin_step() {
     auto& audio = game().audio();
     for (const char* s : level_sounds)
         if (audio.has_sound(s) && audio.is_playing(s)) audio.stop(s);
-    if (const rt::TypeInfo* menu = game().types().find("menuobj"))
-        if (!game().room().first(*menu)) game().room().create(*menu, 850, 140, depth);
+    create_once(game(), "menuobj", 850, 140, depth);
     global.menu_music.set_gain(global.mus);
     if (audio.has_sound("musicmenusnd") && !audio.is_playing("musicmenusnd"))
         global.menu_music.play("musicmenusnd", true, 0);

@@ -79,7 +79,7 @@ void tutorialster::draw() {
     c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
     int page = std::clamp(int(global.tutlicz), 0, 11);
     const TutorialPage& p = tutorial_pages[page];
-    for (double ds : {0.0, 0.01, 0.03}) ring.draw(c, spr("postanim"), p.x, p.y, p.s + ds, green);
+    ring.draw_three(c, spr("postanim"), p.x, p.y, p.s, green);
     c.text(480, 4, p.text,
            {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
             .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});

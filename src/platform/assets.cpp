@@ -12,6 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/font.h"
 #include "platform/texture.h"
 #include "platform/types.h"
@@ -152,6 +156,7 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
         for (auto& t : job.done.textures) textures_->add(std::move(t));
         add_sprite(std::move(job.done.sprite));
     }
+    jobs.sprites.clear();
 #ifdef SHAMBLER_HAVE_AUDIO
     for (SoundJob& job : jobs.sounds) {
         try {
@@ -161,7 +166,9 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
             throw AssetError(job.where + e.what() + " in '" + job.line + "'");
         }
     }
+    jobs.sounds.clear();  // the decoded samples now live in the audio output
 #endif
+    give_back_free_memory();
 }
 
 void Assets::load_lines(const std::filesystem::path& dir, const std::vector<std::string>& lines,
@@ -264,7 +271,18 @@ void Assets::add_sprite(std::unique_ptr<Sprite> s) {
     sprites_[std::move(name)] = std::move(s);
 }
 
-void Assets::release_unused_textures() { textures_->release_unused(); }
+void Assets::release_unused_textures() {
+    textures_->release_unused();
+    give_back_free_memory();
+}
+
+void Assets::give_back_free_memory() {
+#if defined(__GLIBC__)
+    // The decoding threads and the pictures let go leave freed pages that the allocator
+    // would keep for itself; the system gets them back.
+    malloc_trim(0);
+#endif
+}
 
 void Assets::add_font(std::string name, std::unique_ptr<Font> f) { fonts_[std::move(name)] = std::move(f); }
 

@@ -64,6 +64,8 @@ public:
     /// Lets go the pixels of sprites not drawn since the last call (they come back from their
     /// files when next drawn), so that the pictures of worlds not in play take no memory.
     void release_unused_textures();
+    /// Hands memory freed by the loading back to the system (the end of load does so too).
+    static void give_back_free_memory();
 
 private:
     struct SpriteJob;

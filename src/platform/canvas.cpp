@@ -129,7 +129,7 @@ struct PreparedCopy {
 // candidate waits long enough for an animation's frames to come round again.
 constexpr std::uint64_t copy_lifetime = 180;
 constexpr std::uint64_t candidate_lifetime = 90;
-constexpr std::size_t copy_budget = 48u << 20;
+constexpr std::size_t copy_budget = 32u << 20;
 
 }  // namespace
 
@@ -264,6 +264,8 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetRenderTarget(r, previous);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    // The copy is what gets drawn from now on; a picture from a file comes back if needed.
+    t->release();
     copy_bytes += bytes;
     c.texture = std::move(copy);
     return c.texture.get();

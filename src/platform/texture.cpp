@@ -98,12 +98,16 @@ void Texture::load() {
 }
 
 bool Texture::release_if_unused() {
-    bool release = sdl && !file_.empty() && !used_;
+    bool unused = sdl && !file_.empty() && !used_;
     used_ = false;
-    if (!release) return false;
+    if (unused) release();
+    return unused;
+}
+
+void Texture::release() {
+    if (!sdl || file_.empty()) return;
     SDL_DestroyTexture(sdl);
     sdl = nullptr;
-    return true;
 }
 
 void TextureStore::release_unused() {

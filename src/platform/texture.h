@@ -72,6 +72,8 @@ struct Texture {
     /// For a texture from a file: lets its pixels go when it was not drawn since the last
     /// call; true when it did. Clears the mark either way.
     bool release_if_unused();
+    /// For a texture from a file: lets its pixels go now (they come back when next drawn).
+    void release();
 
 private:
     static std::uint64_t next_id();

@@ -105,6 +105,11 @@ void Ring::draw(rt::Canvas& c, const rt::Sprite& s, double x, double y, double s
     c.sprite(s, animspr, x, y, scale, scale, rotator, colour, 1);
 }
 
+void Ring::draw_three(rt::Canvas& c, const rt::Sprite& s, double x, double y, double scale,
+                      rt::Colour colour) const {
+    for (double ds : {0.0, 0.01, 0.03}) draw(c, s, x, y, scale + ds, colour);
+}
+
 void Ring::describe(rt::Fields& f) {
     f("rotator", rotator);
     f("animspr", animspr);
@@ -148,11 +153,9 @@ void SlideButton::open_step() {
     if (strzlicz2 == 0 && ++strzlicz1 >= 15) strzlicz2 = 1;
     if (strzlicz2 == 1 && --strzlicz1 <= 0) strzlicz2 = 0;
     global.pause = 1;
-    if (!panel() && t.panel_when.holds(x, y)) {
-        if (const rt::TypeInfo* p = game().types().find(t.panel))
-            game().room().create(*p, t.panel_x > 0 ? t.panel_x : x + t.panel_dx, y + t.panel_dy,
-                                 depth);
-    }
+    if (t.panel_when.holds(x, y))
+        create_once(game(), t.panel, t.panel_x > 0 ? t.panel_x : x + t.panel_dx, y + t.panel_dy,
+                    depth);
     image_index = t.frame;
     (t.slide == AxisTest::x ? x : y) += t.open_step;
     if (t.open_end.holds(x, y)) snap_to(t.open_x, t.open_y);
@@ -219,7 +222,7 @@ void TreeButton::step_extra() {
 void TreeButton::draw_extra() {
     if (paused()) return;
     rt::Colour c = zakm == 1 ? 65280 : 255;
-    for (double s : {0.185, 0.195, 0.215}) ring.draw(canvas(), spr("postanim"), x, y, s, c);
+    ring.draw_three(canvas(), spr("postanim"), x, y, 0.185, c);
 }
 
 void TreeButton::describe_prices(rt::Fields& f, const char* prefix) {
@@ -247,9 +250,7 @@ void menuobj::step() {
     x -= 95;
     if (x <= 650) snap_to(650, 140);
     y = 140;
-    if (!panel())
-        if (const rt::TypeInfo* p = game().types().find(traits().panel))
-            game().room().create(*p, x, y - 64, depth);
+    create_once(game(), traits().panel, x, y - 64, depth);
     global.pause = 1;
     image_index = 0;
 }

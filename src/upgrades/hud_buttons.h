@@ -45,6 +45,9 @@ struct Ring {
     void advance();
     void draw(rt::Canvas& c, const rt::Sprite& s, double x, double y, double scale,
               rt::Colour colour) const;
+    /// The three rings of a halo or a tutorial target, at scales s, s + 0.01 and s + 0.03.
+    void draw_three(rt::Canvas& c, const rt::Sprite& s, double x, double y, double scale,
+                    rt::Colour colour) const;
     void describe(rt::Fields& f);
 };
 

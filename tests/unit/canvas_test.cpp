@@ -202,6 +202,37 @@ TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
     }
 }
 
+// A sprite's pixels stay in its file until drawn, go back there once a release finds them
+// undrawn since the last one, and come back whole when drawn again.
+TEST_F(CanvasTest, PicturesComeFromTheirFilesWhenDrawnAndGoBackWhenNot) {
+    const Sprite& sq = white_square();
+    Texture& t = *sq.frames[0].texture;
+    EXPECT_EQ(t.sdl, nullptr);
+    canvas->sprite(sq, 0, 100, 100);
+    EXPECT_NE(t.sdl, nullptr);
+    EXPECT_TRUE(near(canvas->pixel(108, 108), c_white, 0));
+    assets.textures().release_unused();  // drawn since the last: stays
+    EXPECT_NE(t.sdl, nullptr);
+    assets.textures().release_unused();  // not drawn since: goes
+    EXPECT_EQ(t.sdl, nullptr);
+    EXPECT_EQ(assets.textures().resident_bytes(), 0u);
+    canvas->begin_frame(c_black);
+    canvas->sprite(sq, 0, 200, 200, 1, 1, 0, red);
+    EXPECT_TRUE(near(canvas->pixel(208, 208), red, 0));
+    EXPECT_EQ(assets.textures().resident_bytes(), 16u * 16u * 4u);
+}
+
+// A picture whose file went away while the game ran is left out, the game draws on.
+TEST_F(CanvasTest, APictureWhoseFileWentAwayIsLeftOut) {
+    const Sprite& sq = white_square();
+    fs::remove(tmp.path / "sprites" / "square_0.png");
+    canvas->begin_frame(blue);
+    canvas->sprite(sq, 0, 100, 100);
+    canvas->sprite(sq, 0, 100, 100, 2, 2);
+    EXPECT_TRUE(near(canvas->pixel(108, 108), blue, 0));
+    EXPECT_TRUE(sq.solid_at(0, 3, 3));  // the mask was read at load
+}
+
 // Collision masks keep one bit a pixel: any alpha above 0 is solid, also across the ends
 // of the words the bits are stored in.
 TEST_F(CanvasTest, MaskIsSolidWhereverAlphaIsAboveZero) {
