@@ -31,7 +31,6 @@ const BossRow tank_boss{
     .explosion = "wybuch2obj", .shadow_dx = 16, .shadow_dy = 22, .shadow_xscale = 9,
     .shadow_yscale = 8};
 
-constexpr double bottle_lock = 120;  // steps from one bottle to the next at the earliest, + 1
 constexpr double charge_step = 3;    // the tank's green and blue fall by this a charging step
 
 }  // namespace
@@ -109,19 +108,10 @@ void balonobj::extras() {
             flame_->burst(flame_particle(), x, y - 260, 55);
         }
     }
-    g2rand = irandom(265);
-    if (g2rand == 4 && rzutlicz == 0) {
-        gost2anim = 1;
-        rzutlicz = 1;
-    }
-    if (rzutlicz == 1 && flight_flag == 0) spawn<butelkaobj>(x + 84, y - 84, depth);
-    if (rzutlicz > 0) {
-        rzutlicz += 1;
-        if (rzutlicz >= bottle_lock) {
-            rzutlicz = 0;
-            gost2anim = 0;
-        }
-    }
+    // The thrower's arm goes up with a throw and down when the lock frees the next.
+    const bool ready = rzutlicz == 0;
+    throw_from_above(*this, "butelkaobj", g2rand, rzutlicz);
+    if (ready != (rzutlicz == 0)) gost2anim = ready ? 1 : 0;
     g3rand = irandom(15);
     if (g3rand == 4) gost3anim = choose(0, 1);
 }

@@ -68,13 +68,7 @@ void drifterobj::extras() {
     charge_shield();
     g1rand = irandom(15);
     if (g1rand == 4) thruster_->burst(thruster_particle(game().assets()), x, y, 1);
-    g2rand = irandom(265);
-    if (g2rand == 4 && rzutlicz == 0) rzutlicz = 1;
-    if (rzutlicz == 1 && flight_flag == 0) spawn<pocenerobj>(x + 84, y - 84, depth);
-    if (rzutlicz > 0) {
-        rzutlicz += 1;
-        if (rzutlicz >= 120) rzutlicz = 0;
-    }
+    throw_from_above(*this, "pocenerobj", g2rand, rzutlicz);
 }
 
 // A roll of 1 in 251 at its place starts a charge: 189 steps of sparks and the charging

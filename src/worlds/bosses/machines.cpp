@@ -4,6 +4,16 @@
 
 namespace shambler {
 
+void throw_from_above(Boss& b, const char* bomb, double& roll, double& rzutlicz) {
+    roll = b.irandom(265);
+    if (roll == 4 && rzutlicz == 0) rzutlicz = 1;
+    if (rzutlicz == 1 && b.flight_flag == 0) create_named(b, bomb, b.x + 84, b.y - 84);
+    if (rzutlicz > 0) {
+        rzutlicz += 1;
+        if (rzutlicz >= 120) rzutlicz = 0;
+    }
+}
+
 rt::Emitter& Machine::emitter() {
     auto& e = owned.emitter(*this);
     e.set_gain(global.sfx);

@@ -13,6 +13,11 @@ inline constexpr SizePulse no_pulse{.d = 0, .hi = 1e300, .lo = -1e300, .start = 
 /// The bob of the balloon and the drifter: `pozycjay` between −50 and 5, a pixel a step.
 inline void bob(double& pozycjay, double& powzm) { pulse_between(pozycjay, powzm, 1, 5, -50); }
 
+/// The throw of the balloon's fire bottle and the drifter's energy bomb: while `rzutlicz` is 0
+/// a roll of 1 in 266 (`roll`) throws one from (x + 84, y − 84), unless the boss flees; the
+/// lock then counts up and frees the next throw 119 steps later.
+void throw_from_above(Boss& b, const char* bomb, double& roll, double& rzutlicz);
+
 struct Machine : Boss {
 protected:
     /// Its emitter at the game's effect volume, made on first use.
