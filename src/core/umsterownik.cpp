@@ -114,9 +114,7 @@ void umsterownik::follow_panels() {
 
 void umsterownik::draw() {
     if (game().room_name() == "glowny") return;
-    bool open = first_named(game(), "endlevel") != nullptr;
-    for (const char* p : panels) open = open || first_named(game(), p);
-    if (open) canvas().sprite(spr("zaslona"), 0, 480, 270, 4, 4, 0, 4210752, 0.7);
+    if (first_named(game(), "endlevel") || any_named(game(), panels)) canvas().sprite(spr("zaslona"), 0, 480, 270, 4, 4, 0, 4210752, 0.7);
 }
 
 void umsterownik::describe(rt::Fields& f) {

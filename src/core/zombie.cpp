@@ -405,8 +405,7 @@ void zombieobj::play_anim(const char* name, double speed) {
 void zombieobj::step() {
     if (global.przeciwnicy < 0) global.przeciwnicy = 0;
     if (global.tarczaum == 1) {
-        if (const auto* shield = game().types().find("tarczaumobj"))
-            if (!game().room().first(*shield)) game().room().create(*shield, x, y, depth);
+        create_once(game(), "tarczaumobj", x, y, depth);
         if (!paused()) {
             timertarcz += 0.5;
             if (timertarcz >= 360) {
