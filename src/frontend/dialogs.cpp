@@ -12,8 +12,6 @@ namespace shambler {
 
 namespace {
 
-constexpr rt::Colour red = 255, black = 0, yellow = 65535, navy = 8388608, green = 65280;
-
 // The knobs' travel: from this far right of the dialog's x, this long.
 constexpr double travel_from = 96, travel = 400;
 
@@ -46,8 +44,8 @@ void resetobj::step() {
 
 void resetobj::draw() {
     draw_self();
-    const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = red,
-                           .gradient = black, .width = 500, .sep = 75};
+    const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre,
+                           .colour = rt::c_red, .gradient = rt::c_black, .width = 500, .sep = 75};
     canvas().text(x + 310, y + 15, "WARNING!", st);
     canvas().text(x + 310, y + 85, "ALL your progress will be wiped out! Proceed?", st);
 }
@@ -84,10 +82,12 @@ void optobj::draw() {
     for (double dy : {0.0, 150.0}) {
         c.set_colour(rt::Colour(col1));
         c.rect(x + 75, y + 75 + dy, x + 515, y + 135 + dy);
-        c.rect_colour(x + 80, y + 80 + dy, x + 510, y + 130 + dy, navy, green, green, navy);
+        c.rect_colour(x + 80, y + 80 + dy, x + 510, y + 130 + dy, rt::c_navy, rt::c_lime,
+                      rt::c_lime, rt::c_navy);
     }
     const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre,
-                           .colour = yellow, .gradient = navy, .xscale = 0.7, .yscale = 0.7};
+                           .colour = rt::c_yellow, .gradient = rt::c_navy, .xscale = 0.7,
+                           .yscale = 0.7};
     c.text(x + 295, y + 80, "-EFFECTS-", st);
     c.text(x + 295, y + 230, "-MUSIC-", st);
     const rt::Sprite& guitar = spr("gitaragra");

@@ -15,7 +15,6 @@ namespace shambler {
 
 namespace {
 
-constexpr rt::Colour yellow = 65535, green = 65280;
 
 // The level sounds a menu room silences, in order.
 const char* const level_sounds[] = {"podziemiasnd", "cityambsnd", "music1snd"};
@@ -68,7 +67,8 @@ void menuwyboruster::draw() {
     c.sprite(spr("logospr"), 0, x, y, 0.25, 0.25);
     // The credits name their own text settings rather than borrow the last button's.
     const rt::TextStyle st{.font = global.fontalt1, .halign = rt::HAlign::centre,
-                           .colour = yellow, .gradient = green, .xscale = 0.45, .yscale = 0.45};
+                           .colour = rt::c_yellow, .gradient = rt::c_lime, .xscale = 0.45,
+                           .yscale = 0.45};
     for (const CreditLine& l : credits) c.text(x + l.dx, y + l.dy, l.text, st);
 }
 

@@ -46,7 +46,6 @@ const TutorialPage tutorial_pages[12] = {
 
 namespace {
 
-constexpr rt::Colour yellow = 65535, green = 65280;
 
 struct TutorialButton {
     const char* name;
@@ -79,10 +78,10 @@ void tutorialster::draw() {
     c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
     int page = std::clamp(int(global.tutlicz), 0, 11);
     const TutorialPage& p = tutorial_pages[page];
-    ring.draw_three(c, spr("postanim"), p.x, p.y, p.s, green);
+    ring.draw_three(c, spr("postanim"), p.x, p.y, p.s, rt::c_lime);
     c.text(480, 4, p.text,
-           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = yellow,
-            .gradient = green, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = rt::c_yellow,
+            .gradient = rt::c_lime, .xscale = 0.7, .yscale = 0.7, .width = 1380, .sep = 50});
 }
 
 void tutorialster::describe(rt::Fields& f) {
