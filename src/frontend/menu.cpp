@@ -207,7 +207,7 @@ void guzikmenu::step() {
 
 std::pair<rt::Colour, rt::Colour> guzikmenu::label_colours() const {
     if (row().save_label && !save_here(global)) return {255, 0};
-    return {65535, 65280};
+    return {rt::c_yellow, rt::c_lime};
 }
 
 void guzikmenu::draw() {

@@ -75,8 +75,8 @@ void draw_gene_count(rt::Canvas& c, const Global& g, double x, double y, double 
     c.set_font(g.fontalt1);
     c.set_halign(rt::HAlign::centre);
     c.text(x + 10, y - 10, number_text(n),
-           {.font = g.fontalt1, .halign = rt::HAlign::centre, .colour = 65535, .gradient = 255,
-            .xscale = 0.7, .yscale = 0.7});
+           {.font = g.fontalt1, .halign = rt::HAlign::centre, .colour = rt::c_yellow,
+            .gradient = rt::c_red, .xscale = 0.7, .yscale = 0.7});
 }
 
 bool AxisTest::holds(double bx, double by) const {
@@ -223,7 +223,7 @@ void TreeButton::step_extra() {
 
 void TreeButton::draw_extra() {
     if (paused()) return;
-    rt::Colour c = zakm == 1 ? 65280 : 255;
+    rt::Colour c = zakm == 1 ? rt::c_lime : rt::c_red;
     ring.draw_three(canvas(), spr("postanim"), x, y, 0.185, c);
 }
 
@@ -305,7 +305,7 @@ void aktywum::draw_extra() {
     if (global.tarczaum == 1) c.sprite(dial, timer1 - licznik2, x, y, 1, 1, 0, 16776960, 1);
     if (global.regenerum == 1) {
         double s = global.tarczaum == 1 ? 1.4 : 1;
-        c.sprite(dial, timer2 - licznik4, x, y, s, s, 0, 65280, 1);
+        c.sprite(dial, timer2 - licznik4, x, y, s, s, 0, rt::c_lime, 1);
     }
     if (global.boost == 1)
         if (const auto* walk = find<ruch>())

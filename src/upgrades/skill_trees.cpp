@@ -247,8 +247,8 @@ void TreePanel::draw() {
     c.set_font(global.fontalt1);
     c.set_halign(rt::HAlign::centre);
     c.text(x + 320, y - 90, t.title,
-           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = 65280,
-            .gradient = 65535, .xscale = t.title_scale, .yscale = t.title_scale});
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = rt::c_lime,
+            .gradient = rt::c_yellow, .xscale = t.title_scale, .yscale = t.title_scale});
 }
 
 void TreePanel::describe(rt::Fields& f) {
@@ -326,7 +326,7 @@ void SkillNode::kartaum() {
     const double level = global.*r.level;
     c.sprite(spr("tlohp"), 0, x + 290, y, 1.4, 1.6, 0,
              rt::Colour(abilities ? global.colort1 : global.colort2), 1);
-    c.set_colour(65535);
+    c.set_colour(rt::c_yellow);
     c.set_alpha(1);
     c.set_halign(rt::HAlign::centre);
     c.set_font(game().assets().find_font("font1"));
@@ -343,10 +343,10 @@ void SkillNode::kartaum() {
     c.text(x + 40 + global.przes1, y + 16, "Current lvl:  " + number_text(level - 1));
     draw_self();
     const bool affordable = global.pieniadze >= kosztum;
-    c.set_colour(affordable ? 65535 : 255);
+    c.set_colour(affordable ? rt::c_yellow : rt::c_red);
     c.text(x + 440 + global.przes2, y + 16, "Next lvl cost  " + liczkoszt + mno);
     if (!affordable) c.sprite(spr("bgrey"), 0, x, y, 1, 1, 0, rt::c_white, 0.8);
-    ring.draw(c, spr("postanim"), x, y, 0.25, affordable ? 65280 : 255);
+    ring.draw(c, spr("postanim"), x, y, 0.25, affordable ? rt::c_lime : rt::c_red);
 }
 
 void SkillNode::draw() { kartaum(); }

@@ -130,7 +130,7 @@ void Boss::step() {
 
 void Boss::pasekbossa() {
     auto& c = canvas();
-    c.sprite(spr("tlohp"), 0, x, y, skala, skala, 0, 65535, 1);
+    c.sprite(spr("tlohp"), 0, x, y, skala, skala, 0, rt::c_yellow, 1);
     int fill = int(std::max(0.0, lifen * stalazn));
     if (fill > 0)
         c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 216 * skala, y - 10, skala,
@@ -141,7 +141,7 @@ void Boss::pasekbossa() {
     {
         rt::TextStyle st = c.text_style();
         st.xscale = st.yscale = 0.5;
-        st.colour = 65280;
+        st.colour = rt::c_lime;
         st.alpha = 0.9;
         c.text(x, y, number_text(lifen), st);
     }
