@@ -271,8 +271,10 @@ void Assets::add_sprite(std::unique_ptr<Sprite> s) {
     sprites_[std::move(name)] = std::move(s);
 }
 
-void Assets::release_unused_textures() {
-    textures_->release_unused();
+void Assets::mark_textures_undrawn() { textures_->mark_undrawn(); }
+
+void Assets::release_undrawn_textures() {
+    textures_->release_undrawn();
     give_back_free_memory();
 }
 

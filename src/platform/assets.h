@@ -61,9 +61,12 @@ public:
     /// Where runtime-made sprites may keep their textures so that they go with the Assets.
     TextureStore& textures() { return *textures_; }
 
-    /// Lets go the pixels of sprites not drawn since the last call (they come back from their
-    /// files when next drawn), so that the pictures of worlds not in play take no memory.
-    void release_unused_textures();
+    /// Forgets which sprites were drawn: a room begins.
+    void mark_textures_undrawn();
+    /// Lets go the pixels of sprites not drawn since mark_textures_undrawn (they come back
+    /// from their files when next drawn), so that the pictures of worlds not in play take
+    /// no memory.
+    void release_undrawn_textures();
     /// Hands memory freed by the loading back to the system (the end of load does so too).
     static void give_back_free_memory();
 

@@ -8,7 +8,8 @@
 // tint or fade, and turns the whole picture before it scales it). A picture drawn the same
 // way in two frames running is therefore prepared once: scaled, tinted, faded and mirrored
 // into a texture of its own, which later frames copy (or turn) as it is. Copies unused for
-// a while go.
+// a while go once the room that drew them has ended; within a room they stay, so that a
+// picture coming and going is prepared once.
 #include "platform/canvas.h"
 
 #include <SDL.h>
@@ -125,8 +126,9 @@ struct PreparedCopy {
     std::uint64_t last_frame = 0;
 };
 
-// Prepared copies live this many frames unused, and take at most this many bytes in all. A
-// candidate waits long enough for an animation's frames to come round again.
+// When the budget is full, copies unused for this many frames make room; copies take at
+// most this many bytes in all. A candidate waits long enough for
+// an animation's frames to come round again.
 constexpr std::uint64_t copy_lifetime = 180;
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr std::size_t copy_budget = 32u << 20;
@@ -153,6 +155,7 @@ struct Canvas::Impl {
     double written = 0;  // pixels covered by draws, see pixels_written()
     bool prepare_copies = false;  // the renderer is SDL's software one
     std::uint64_t frame = 0;
+    std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
     std::size_t copy_bytes = 0;
 
@@ -166,6 +169,8 @@ struct Canvas::Impl {
 
     Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
     void forget_stale_copies();
+    void forget_copies_unused_since(std::uint64_t since);
+    template <class Stale> void forget_copies(Stale stale);
 
     double off_x() const { return screen_space ? 0 : -view_x; }
     double off_y() const { return screen_space ? 0 : -view_y; }
@@ -246,6 +251,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     }
     c.last_frame = frame;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    if (copy_bytes + bytes > copy_budget) forget_copies_unused_since(frame - std::min(frame, copy_lifetime));
     if (copy_bytes + bytes > copy_budget || !t->ready()) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
@@ -272,9 +278,18 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
 }
 
 void Canvas::Impl::forget_stale_copies() {
+    // Candidates only: a copy stays while its room lasts.
+    forget_copies([&](const PreparedCopy& c) { return !c.texture && frame - c.last_frame > candidate_lifetime; });
+}
+
+void Canvas::Impl::forget_copies_unused_since(std::uint64_t since) {
+    forget_copies([&](const PreparedCopy& c) { return c.texture && c.last_frame < since; });
+}
+
+template <class Stale>
+void Canvas::Impl::forget_copies(Stale stale) {
     for (auto it = copies.begin(); it != copies.end();) {
-        bool stale = frame - it->second.last_frame > (it->second.texture ? copy_lifetime : candidate_lifetime);
-        if (!stale) { ++it; continue; }
+        if (!stale(it->second)) { ++it; continue; }
         if (it->second.texture) copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
         it = copies.erase(it);
     }
@@ -330,6 +345,9 @@ void Canvas::begin_frame(Colour clear) {
     SDL_SetRenderDrawColor(impl_->r, k.r, k.g, k.b, 255);
     SDL_RenderClear(impl_->r);
 }
+
+void Canvas::begin_room() { impl_->room_frame = impl_->frame + 1; }
+void Canvas::forget_copies_of_other_rooms() { impl_->forget_copies_unused_since(impl_->room_frame); }
 
 bool Canvas::save_png(const std::string& path) const {
     SDL_Renderer* r = impl_->r;

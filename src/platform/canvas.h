@@ -67,6 +67,10 @@ public:
     // Frame
     /// Starts a frame: clears to the colour and resets the view offset.
     void begin_frame(Colour clear = c_black);
+    /// A room begins: prepared copies it draws stay while it lasts.
+    void begin_room();
+    /// Lets go the prepared copies that the room has not drawn (some seconds into a room).
+    void forget_copies_of_other_rooms();
     /// Writes the current frame as a PNG; false (with a message on stderr) when it cannot.
     bool save_png(const std::string& path) const;
     /// Reads one pixel of the current frame as a colour (tests).

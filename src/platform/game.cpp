@@ -69,6 +69,9 @@ void Game::start_room(const std::string& name) {
     pending_room_.reset();
     room_.clear();
     room_name_ = copy.name;
+    assets_->mark_textures_undrawn();
+    canvas_->begin_room();
+    texture_release_at_ = step_count_ + texture_release_period;
     for (const auto& l : copy.layers) {
         Layer layer;
         layer.def = l;
@@ -92,8 +95,12 @@ void Game::step() {
     for (auto& l : room_.layers()) l.x += l.hspeed;
     audio_->update();
     draw_phase();
-    // Pictures not drawn for ten seconds (a world left behind) go back to their files.
-    if (step_count_ % texture_release_period == 0) assets_->release_unused_textures();
+    // Pictures the room has not drawn in its first ten seconds (a world left behind) go
+    // back to their files; what the room drew stays until the next room.
+    if (step_count_ == texture_release_at_) {
+        assets_->release_undrawn_textures();
+        canvas_->forget_copies_of_other_rooms();
+    }
     if (pending_room_) start_room(*pending_room_);
 }
 

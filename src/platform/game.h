@@ -116,6 +116,7 @@ private:
     std::vector<DepthDrawable*> drawables_;
     std::function<void(Canvas&)> overlay_;
     std::uint64_t step_count_ = 0;
+    std::uint64_t texture_release_at_ = 0;  // the step that lets go what the room leaves undrawn
 };
 
 /// The game whose instance is being constructed on this thread (set by Room::create).

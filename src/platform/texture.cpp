@@ -97,9 +97,8 @@ void Texture::load() {
     }
 }
 
-bool Texture::release_if_unused() {
+bool Texture::release_if_undrawn() {
     bool unused = sdl && !file_.empty() && !used_;
-    used_ = false;
     if (unused) release();
     return unused;
 }
@@ -110,8 +109,12 @@ void Texture::release() {
     sdl = nullptr;
 }
 
-void TextureStore::release_unused() {
-    for (auto& t : textures_) t->release_if_unused();
+void TextureStore::mark_undrawn() {
+    for (auto& t : textures_) t->mark_undrawn();
+}
+
+void TextureStore::release_undrawn() {
+    for (auto& t : textures_) t->release_if_undrawn();
 }
 
 std::size_t TextureStore::resident_bytes() const {

@@ -20,8 +20,9 @@ inline constexpr Uint32 texture_format = SDL_PIXELFORMAT_ARGB8888;
 
 /// One SDL texture (a sprite frame or a font atlas) and the modulation it last received.
 /// A texture made from an image file keeps its pixels there until it is first drawn, and
-/// lets them go again when a while passes without a draw (release_if_unused), so that only
-/// the pictures of what is in play take memory.
+/// lets them go again when a room passes without drawing it (mark_undrawn, then
+/// release_if_undrawn), so that only the pictures of what is in play take memory and a
+/// picture that comes and goes within a room is read from its file once.
 struct Texture {
     SDL_Texture* sdl = nullptr;  // null while the pixels are in their file
     int width = 0, height = 0;
@@ -69,9 +70,11 @@ struct Texture {
     static std::unique_ptr<Texture> from_file(SDL_Renderer* r, std::filesystem::path file, int w,
                                               int h, bool opaque);
 
+    /// Forgets that the texture was drawn (at the start of a room).
+    void mark_undrawn() { used_ = false; }
     /// For a texture from a file: lets its pixels go when it was not drawn since the last
-    /// call; true when it did. Clears the mark either way.
-    bool release_if_unused();
+    /// mark_undrawn; true when it did.
+    bool release_if_undrawn();
     /// For a texture from a file: lets its pixels go now (they come back when next drawn).
     void release();
 
@@ -97,8 +100,10 @@ public:
     void clear() { textures_.clear(); }
     /// How many textures it holds.
     std::size_t size() const { return textures_.size(); }
-    /// Lets go the pixels of every texture from a file not drawn since the last call.
-    void release_unused();
+    /// Forgets which textures were drawn: a room begins.
+    void mark_undrawn();
+    /// Lets go the pixels of every texture from a file not drawn since mark_undrawn.
+    void release_undrawn();
     /// Bytes of pixels held on the renderer now.
     std::size_t resident_bytes() const;
 

@@ -203,7 +203,7 @@ TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
 }
 
 // A sprite's pixels stay in its file until drawn, go back there once a release finds them
-// undrawn since the last one, and come back whole when drawn again.
+// undrawn since the room began, and come back whole when drawn again.
 TEST_F(CanvasTest, PicturesComeFromTheirFilesWhenDrawnAndGoBackWhenNot) {
     const Sprite& sq = white_square();
     Texture& t = *sq.frames[0].texture;
@@ -211,9 +211,11 @@ TEST_F(CanvasTest, PicturesComeFromTheirFilesWhenDrawnAndGoBackWhenNot) {
     canvas->sprite(sq, 0, 100, 100);
     EXPECT_NE(t.sdl, nullptr);
     EXPECT_TRUE(near(canvas->pixel(108, 108), c_white, 0));
-    assets.textures().release_unused();  // drawn since the last: stays
+    assets.textures().release_undrawn();  // drawn in this room: stays
+    assets.textures().release_undrawn();
     EXPECT_NE(t.sdl, nullptr);
-    assets.textures().release_unused();  // not drawn since: goes
+    assets.textures().mark_undrawn();  // a room begins
+    assets.textures().release_undrawn();  // not drawn since: goes
     EXPECT_EQ(t.sdl, nullptr);
     EXPECT_EQ(assets.textures().resident_bytes(), 0u);
     canvas->begin_frame(c_black);
