@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -237,6 +239,23 @@ void Canvas::Impl::make_disc() {
     disc = sprite_from_surfaces(r, "disc", size / 2.0, size / 2.0, MaskKind::precise, frames, textures);
 }
 
+namespace {
+
+// The trim of t drawn at w x h with that mirroring, widened by the reach of the filter that
+// scales it.
+SDL_Rect scaled_trim(const Texture& t, int w, int h, int flip) {
+    if (t.trim.w <= 0 || t.trim.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    double sx = double(w) / t.width, sy = double(h) / t.height;
+    int l = int(std::floor(t.trim.x * sx)) - 2, r = int(std::ceil((t.trim.x + t.trim.w) * sx)) + 2;
+    int tp = int(std::floor(t.trim.y * sy)) - 2, b = int(std::ceil((t.trim.y + t.trim.h) * sy)) + 2;
+    if (flip & SDL_FLIP_HORIZONTAL) std::tie(l, r) = std::pair(w - r, w - l);
+    if (flip & SDL_FLIP_VERTICAL) std::tie(tp, b) = std::pair(h - b, h - tp);
+    l = std::max(l, 0), tp = std::max(tp, 0), r = std::min(r, w), b = std::min(b, h);
+    return SDL_Rect{l, tp, r - l, b - tp};
+}
+
+}  // namespace
+
 // The prepared copy of t for this way of drawing it, or null when it is not worth one
 // (yet): the first sight only marks a candidate, a sight in a later frame makes the copy.
 Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
@@ -261,6 +280,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     copy->sdl = target;
     copy->width = w, copy->height = h;
     copy->opaque = t->opaque && a == 255;
+    copy->trim = scaled_trim(*t, w, h, flip);
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, target) != 0) return nullptr;
     // Straight into the copy, no blending: what a draw would blend, ready made.
@@ -430,8 +450,6 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         for (const SDL_FPoint& v : q)
             l = std::min(l, v.x), r = std::max(r, v.x), tp = std::min(tp, v.y), b = std::max(b, v.y);
         impl_->count(l, tp, r, b);
-    } else {
-        impl_->count(dst);
     }
     // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
     int w = int(dst.w), h = int(dst.h);
@@ -447,6 +465,19 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
         return;
     }
+    // At its own size only the pixels with some alpha are copied: the clear margin would
+    // change nothing. Whole-pixel steps keep every pixel where a whole copy puts it.
+    const SDL_Rect& k = t->trim;
+    bool trimmed = flip == SDL_FLIP_NONE && dst.w == float(t->width) && dst.h == float(t->height) && k.w > 0 && k.h > 0 &&
+                   (k.w < w || k.h < h) && (dst.x >= 0 || dst.x == std::floor(dst.x)) &&
+                   (dst.y >= 0 || dst.y == std::floor(dst.y));
+    if (trimmed) {
+        SDL_FRect part{dst.x + float(k.x), dst.y + float(k.y), float(k.w), float(k.h)};
+        impl_->count(part);
+        SDL_RenderCopyF(impl_->r, t->sdl, &k, &part);
+        return;
+    }
+    impl_->count(dst);
     if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
     else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, 0, &centre, SDL_RendererFlip(flip));
 }

@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -57,6 +58,7 @@ std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgb
     tex->width = rgba->w;
     tex->height = rgba->h;
     tex->opaque = every_pixel_opaque(rgba);
+    tex->trim = alpha_box(rgba);
     tex->adopt(t);
     return tex;
 }
@@ -73,9 +75,9 @@ void Texture::adopt(SDL_Texture* t) {
 }
 
 std::unique_ptr<Texture> Texture::from_file(SDL_Renderer* r, std::filesystem::path file, int w,
-                                            int h, bool opaque) {
+                                            int h, bool opaque, SDL_Rect trim) {
     auto tex = std::make_unique<Texture>();
-    tex->width = w, tex->height = h, tex->opaque = opaque;
+    tex->width = w, tex->height = h, tex->opaque = opaque, tex->trim = trim;
     tex->renderer_ = r;
     tex->file_ = std::move(file);
     tex->failed_ = r == nullptr;
@@ -157,6 +159,22 @@ SurfacePtr load_rgba(const std::filesystem::path& file) {
     return rgba;
 }
 
+SDL_Rect alpha_box(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask) return SDL_Rect{0, 0, s->w, s->h};
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    const Uint32 amask = s->format->Amask;
+    int l = s->w, t = s->h, r = -1, b = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          std::size_t(y) * std::size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (r < 0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{l, t, r - l + 1, b - t + 1};
+}
+
 namespace {
 
 MaskBits alpha_of(SDL_Surface* s) {
@@ -234,7 +252,8 @@ DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, doubl
     if (r)
         for (std::size_t i = 0; i < files.size(); ++i) {
             out.textures.push_back(Texture::from_file(r, files[i], surfaces[i]->w, surfaces[i]->h,
-                                                      every_pixel_opaque(surfaces[i])));
+                                                      every_pixel_opaque(surfaces[i]),
+                                                      alpha_box(surfaces[i])));
             out.sprite->frames[i].texture = out.textures.back().get();
         }
     return out;

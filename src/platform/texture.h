@@ -27,6 +27,9 @@ struct Texture {
     SDL_Texture* sdl = nullptr;  // null while the pixels are in their file
     int width = 0, height = 0;
     bool opaque = false;  // no pixel lets the background through
+    // The box of the pixels with some alpha; outside it a draw changes nothing, so a
+    // draw at the texture's own size copies only this. Empty: the whole texture.
+    SDL_Rect trim{0, 0, 0, 0};
     const std::uint64_t id = next_id();  // never reused, unlike the address
 
     Texture() = default;
@@ -68,7 +71,7 @@ struct Texture {
                                                  std::string* error = nullptr);
     /// A texture of an image file of that size, read when first drawn. Null renderer: never.
     static std::unique_ptr<Texture> from_file(SDL_Renderer* r, std::filesystem::path file, int w,
-                                              int h, bool opaque);
+                                              int h, bool opaque, SDL_Rect trim);
 
     /// Forgets that the texture was drawn (at the start of a room).
     void mark_undrawn() { used_ = false; }
@@ -116,6 +119,9 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+/// The box of a 32-bit surface's pixels with some alpha (empty when every pixel is clear).
+SDL_Rect alpha_box(SDL_Surface* s);
 
 /// Reads a PNG (or any image SDL_image decodes) as a surface in texture_format; throws AssetError
 /// naming the file when it is missing or cannot be decoded.

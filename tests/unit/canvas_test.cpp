@@ -224,6 +224,40 @@ TEST_F(CanvasTest, PicturesComeFromTheirFilesWhenDrawnAndGoBackWhenNot) {
     EXPECT_EQ(assets.textures().resident_bytes(), 16u * 16u * 4u);
 }
 
+// Only the box with some alpha is copied, at any position (fractions and the left and top
+// edges too), scaled, mirrored and faded through prepared copies: the pixels equal a whole
+// copy's.
+TEST_F(CanvasTest, ACopyOfTheAlphaBoxAloneGivesTheWholeCopysPixels) {
+    auto patch = [](int, int x, int y) {
+        bool in = x >= 5 && x < 17 && y >= 6 && y < 13;
+        return in ? Rgba{Uint8(20 * x), Uint8(30 * y), 200, Uint8(x == 5 ? 128 : 255)} : clear_px;
+    };
+    const Sprite& trimmed = make_sprite("margin", 24, 20, 3, 2, patch);
+    const Sprite& whole = make_sprite("whole", 24, 20, 3, 2, patch);
+    whole.frames[0].texture->trim = SDL_Rect{0, 0, 0, 0};
+    EXPECT_EQ(trimmed.frames[0].texture->trim.w, 12);
+    struct Case {
+        double x, y, xs, ys, alpha;
+    } cases[] = {
+        {40, 30, 1, 1, 1},      {40.6, 30.3, 1, 1, 1}, {-6.5, 30, 1, 1, 1},  {40, -7.25, 1, 1, 1},
+        {-4, -5, 1, 1, 1},      {40.5, 30.5, 2, 2, 1}, {40, 30, 1.5, 1, 0.5}, {40, 30, -1, 1, 1},
+        {40.25, 30, -2, -1.5, 0.7},
+    };
+    for (const Case& c : cases) {
+        std::vector<Colour> want, got;
+        for (const Sprite* s : {&whole, &trimmed})
+            for (int frame = 0; frame < 3; ++frame) {  // the later frames draw prepared copies
+                canvas->begin_frame(blue);
+                canvas->sprite(*s, 0, c.x, c.y, c.xs, c.ys, 0, c_white, c.alpha);
+                if (frame < 2) continue;
+                auto& out = s == &whole ? want : got;
+                for (int y = 0; y < 80; ++y)
+                    for (int x = 0; x < 100; ++x) out.push_back(canvas->pixel(x, y));
+            }
+        EXPECT_EQ(got, want) << "at " << c.x << "," << c.y << " scale " << c.xs << "," << c.ys;
+    }
+}
+
 // A picture whose file went away while the game ran is left out, the game draws on.
 TEST_F(CanvasTest, APictureWhoseFileWentAwayIsLeftOut) {
     const Sprite& sq = white_square();
