@@ -107,6 +107,9 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     Finish finish = nullptr;
+    // The software renderer draws turned pictures out of place when it scales them into a
+    // window of another size; there the view is drawn 1:1 into this and scaled whole.
+    SDL_Texture* frame = nullptr;
     std::unique_ptr<Canvas> canvas;
     std::array<SDL_FingerID, pointer_count> fingers{};
     std::array<bool, pointer_count> finger_used{};
@@ -136,12 +139,24 @@ Window::Window(const std::string& title) : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     // The view is 960 x 540; SDL scales it into the window with bars on the long sides.
     SDL_RenderSetLogicalSize(impl_->renderer, view_width, view_height);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0 && info.name &&
+        std::strcmp(info.name, "software") == 0) {
+        impl_->frame = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, view_width, view_height);
+        if (impl_->frame) SDL_SetTextureBlendMode(impl_->frame, SDL_BLENDMODE_NONE);
+        if (impl_->frame && SDL_SetRenderTarget(impl_->renderer, impl_->frame) != 0) {
+            SDL_DestroyTexture(impl_->frame);
+            impl_->frame = nullptr;
+        }
+    }
     impl_->canvas = std::make_unique<Canvas>(impl_->renderer);
     impl_->finish = gl_finish(impl_->renderer);
 }
 
 Window::~Window() {
     impl_->canvas.reset();
+    if (impl_->frame) SDL_DestroyTexture(impl_->frame);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -212,7 +227,15 @@ bool Window::pump(Input& input) {
 }
 
 void Window::present() {
-    SDL_RenderPresent(impl_->renderer);
+    SDL_Renderer* r = impl_->renderer;
+    if (impl_->frame) {
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, impl_->frame, nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
+    if (impl_->frame) SDL_SetRenderTarget(r, impl_->frame);
     // A driver may take frames faster than it shows them and keep every one it has not shown
     // yet; waiting for this one to be done keeps at most one frame in flight.
     if (impl_->finish) impl_->finish();
