@@ -468,7 +468,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     // At its own size only the pixels with some alpha are copied: the clear margin would
     // change nothing. Whole-pixel steps keep every pixel where a whole copy puts it.
     const SDL_Rect& k = t->trim;
-    bool trimmed = flip == SDL_FLIP_NONE && dst.w == float(t->width) && dst.h == float(t->height) && k.w > 0 && k.h > 0 &&
+    bool trimmed = flip == SDL_FLIP_NONE && w == t->width && h == t->height && k.w > 0 && k.h > 0 &&
                    (k.w < w || k.h < h) && (dst.x >= 0 || dst.x == std::floor(dst.x)) &&
                    (dst.y >= 0 || dst.y == std::floor(dst.y));
     if (trimmed) {
