@@ -466,13 +466,14 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         return;
     }
     // At its own size only the pixels with some alpha are copied: the clear margin would
-    // change nothing. Whole-pixel steps keep every pixel where a whole copy puts it.
+    // change nothing. The renderer cuts a copy's place to whole pixels towards zero, so the
+    // part starts that many whole pixels on from where the whole copy would land.
     const SDL_Rect& k = t->trim;
     bool trimmed = flip == SDL_FLIP_NONE && w == t->width && h == t->height && k.w > 0 && k.h > 0 &&
-                   (k.w < w || k.h < h) && (dst.x >= 0 || dst.x == std::floor(dst.x)) &&
-                   (dst.y >= 0 || dst.y == std::floor(dst.y));
+                   (k.w < w || k.h < h);
     if (trimmed) {
-        SDL_FRect part{dst.x + float(k.x), dst.y + float(k.y), float(k.w), float(k.h)};
+        auto from = [](float at, int by) { return at >= 0 ? at + float(by) : std::trunc(at) + float(by); };
+        SDL_FRect part{from(dst.x, k.x), from(dst.y, k.y), float(k.w), float(k.h)};
         impl_->count(part);
         SDL_RenderCopyF(impl_->r, t->sdl, &k, &part);
         return;
