@@ -92,7 +92,6 @@ struct SkillNode : Obj {
     Ring ring;
 
     void create() override;
-    void step() override {}
     void end_step() override;
     void draw() override;
     void describe(rt::Fields& f) override;

@@ -34,8 +34,8 @@ struct HoverBot : Machine {
     void describe(rt::Fields& f) override;
 
 protected:
-    /// Its weapon, in its place in the step.
-    virtual void weapon() = 0;
+    /// Its weapon, in its place in the step (catherbot's ball comes of its charge instead).
+    virtual void weapon() {}
     /// Its own step before the thruster (catherbot's charge).
     virtual void charge() {}
     rt::ParticleSystem* thruster_ = nullptr;
@@ -63,7 +63,6 @@ struct catherbotobj : HoverBot {
 
 protected:
     void charge() override;
-    void weapon() override {}
     void on_removed() override;
 };
 
