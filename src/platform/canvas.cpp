@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw_queue.h"
 #include "platform/font.h"
 #include "platform/texture.h"
 
@@ -154,20 +155,20 @@ struct Canvas::Impl {
     std::vector<int> indices;
     Texture* batch_texture = nullptr;
     mutable std::vector<Line> lines;
-    double written = 0;  // pixels covered by draws, see pixels_written()
     bool prepare_copies = false;  // the renderer is SDL's software one
+    std::optional<DrawQueue> queue;
+    std::vector<Texture*> to_release;  // once the queue has drawn them
     std::uint64_t frame = 0;
     std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
     std::size_t copy_bytes = 0;
 
-    // Counts the part of a box (in view pixels) that lies on the view.
-    void count(float l, float t, float r, float b) {
-        double w = std::min<double>(r, view_width) - std::max<double>(l, 0);
-        double h = std::min<double>(b, view_height) - std::max<double>(t, 0);
-        if (w > 0 && h > 0) written += w * h;
+    // Sends the frame's draws.
+    void run() {
+        queue->run();
+        for (Texture* t : to_release) t->release();
+        to_release.clear();
     }
-    void count(const SDL_FRect& d) { count(d.x, d.y, d.x + d.w, d.y + d.h); }
 
     Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
     void forget_stale_copies();
@@ -177,10 +178,10 @@ struct Canvas::Impl {
     double off_x() const { return screen_space ? 0 : -view_x; }
     double off_y() const { return screen_space ? 0 : -view_y; }
 
-    void draw_colour(Colour c, double alpha) {
-        SDL_Color k = sdl_colour(c, alpha);
-        SDL_SetRenderDrawColor(r, k.r, k.g, k.b, k.a);
-        SDL_SetRenderDrawBlendMode(r, mode);
+    Mix mix(Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a) const { return Mix{cr, cg, cb, a, mode}; }
+    Mix colour_mix() const {
+        SDL_Color k = sdl_colour(state.colour, state.alpha);
+        return mix(k.r, k.g, k.b, k.a);
     }
 
     // Triangles gather per texture and go out in one call when the texture changes.
@@ -198,11 +199,8 @@ struct Canvas::Impl {
                 l = std::min(l, v.position.x), rr = std::max(rr, v.position.x);
                 t = std::min(t, v.position.y), b = std::max(b, v.position.y);
             }
-            count(l, t, rr, b);
-            if (batch_texture) batch_texture->modulate(255, 255, 255, 255, mode);
-            else SDL_SetRenderDrawBlendMode(r, mode);
-            SDL_RenderGeometry(r, batch_texture ? batch_texture->sdl : nullptr, verts.data(),
-                               int(verts.size()), indices.data(), int(indices.size()));
+            queue->geometry(batch_texture, mix(255, 255, 255, 255), verts.data(), int(verts.size()),
+                            indices.data(), int(indices.size()), Area{l, t, rr, b});
         }
         verts.clear();
         indices.clear();
@@ -256,6 +254,18 @@ SDL_Rect scaled_trim(const Texture& t, int w, int h, int flip) {
 
 }  // namespace
 
+namespace {
+
+// The cover of the render target's pixels (not known when they cannot be read).
+CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, texture_format));
+    if (!pixels || SDL_RenderReadPixels(r, nullptr, texture_format, pixels->pixels, pixels->pitch) != 0)
+        return CoverMap{};
+    return CoverMap::of(pixels.get());
+}
+
+}  // namespace
+
 // The prepared copy of t for this way of drawing it, or null when it is not worth one
 // (yet): the first sight only marks a candidate, a sight in a later frame makes the copy.
 Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
@@ -288,10 +298,11 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     SDL_SetTextureBlendMode(t->sdl, SDL_BLENDMODE_NONE);
     SDL_Rect whole{0, 0, w, h};
     SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
+    copy->cover = cover_of_target(r, w, h);
     SDL_SetRenderTarget(r, previous);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
     // The copy is what gets drawn from now on; a picture from a file comes back if needed.
-    t->release();
+    to_release.push_back(t);
     copy_bytes += bytes;
     c.texture = std::move(copy);
     return c.texture.get();
@@ -324,6 +335,7 @@ Canvas::Canvas(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
     impl_->verts.reserve(1024);
     impl_->indices.reserve(1536);
     impl_->lines.reserve(16);
+    impl_->queue.emplace(renderer, impl_->prepare_copies);
     impl_->make_disc();
 }
 
@@ -341,6 +353,7 @@ std::unique_ptr<Canvas> Canvas::offscreen() {
 }
 
 Canvas::~Canvas() {
+    impl_->queue->clear();
     impl_->copies.clear();
     impl_->disc.reset();
     impl_->textures.clear();
@@ -356,6 +369,7 @@ SDL_Renderer* Canvas::renderer() const { return impl_->r; }
 
 void Canvas::begin_frame(Colour clear) {
     impl_->texts.clear();
+    impl_->run();
     if (!impl_->enabled) return;
     if (++impl_->frame % 30 == 0) impl_->forget_stale_copies();
     impl_->view_x = impl_->view_y = 0;
@@ -366,10 +380,15 @@ void Canvas::begin_frame(Colour clear) {
     SDL_RenderClear(impl_->r);
 }
 
+void Canvas::end_frame() { impl_->run(); }
 void Canvas::begin_room() { impl_->room_frame = impl_->frame + 1; }
-void Canvas::forget_copies_of_other_rooms() { impl_->forget_copies_unused_since(impl_->room_frame); }
+void Canvas::forget_copies_of_other_rooms() {
+    impl_->run();
+    impl_->forget_copies_unused_since(impl_->room_frame);
+}
 
 bool Canvas::save_png(const std::string& path) const {
+    impl_->run();
     SDL_Renderer* r = impl_->r;
     int w = 0, h = 0;
     if (!r || SDL_GetRendererOutputSize(r, &w, &h) != 0) {
@@ -386,6 +405,7 @@ bool Canvas::save_png(const std::string& path) const {
 }
 
 Colour Canvas::pixel(int x, int y) const {
+    impl_->run();
     if (!impl_->r) return c_black;
     SDL_Rect at{x, y, 1, 1};
     Uint8 px[4] = {0, 0, 0, 0};
@@ -397,8 +417,8 @@ void Canvas::set_view(double x, double y) { impl_->view_x = x, impl_->view_y = y
 void Canvas::set_screen_space(bool on) { impl_->screen_space = on; }
 void Canvas::set_enabled(bool on) { impl_->enabled = on; }
 bool Canvas::enabled() const { return impl_->enabled; }
-double Canvas::pixels_written() const { return impl_->written; }
-void Canvas::reset_pixels_written() { impl_->written = 0; }
+double Canvas::pixels_written() const { return impl_->queue->written; }
+void Canvas::reset_pixels_written() { impl_->queue->written = 0; }
 
 // ---- state ----
 
@@ -439,8 +459,9 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     SDL_FPoint centre{float(ox * xscale), float(oy * yscale)};
     SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
                   float(s.width * xscale), float(s.height * yscale)};
+    Area area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
     if (angle != 0) {
-        // A turned copy fills the box around the turned rectangle (the count's concern).
+        // A turned copy fills the box around the turned rectangle.
         Turn turn(angle);
         float px = dst.x + centre.x, py = dst.y + centre.y;
         SDL_FPoint q[4] = {turn.at(px, py, -centre.x, -centre.y), turn.at(px, py, dst.w - centre.x, -centre.y),
@@ -449,7 +470,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         float l = q[0].x, tp = q[0].y, r = l, b = tp;
         for (const SDL_FPoint& v : q)
             l = std::min(l, v.x), r = std::max(r, v.x), tp = std::min(tp, v.y), b = std::max(b, v.y);
-        impl_->count(l, tp, r, b);
+        area = Area{l, tp, r, b};
     }
     // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
     int w = int(dst.w), h = int(dst.h);
@@ -460,27 +481,27 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
             t = p, flip = SDL_FLIP_NONE;
             cr = cg = cb = a = 255;
         }
-    t->modulate(cr, cg, cb, a, impl_->mode);
+    const Mix m = impl_->mix(cr, cg, cb, a);
     if (angle != 0) {
-        SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, -angle, &centre, SDL_RendererFlip(flip));
+        impl_->queue->copy(t, m, nullptr, dst, -angle, centre, flip, area, true);
         return;
     }
     // At its own size only the pixels with some alpha are copied: the clear margin would
-    // change nothing. The renderer cuts a copy's place to whole pixels towards zero, so the
-    // part starts that many whole pixels on from where the whole copy would land.
-    const SDL_Rect& k = t->trim;
-    bool trimmed = flip == SDL_FLIP_NONE && w == t->width && h == t->height && k.w > 0 && k.h > 0 &&
-                   (k.w < w || k.h < h);
-    if (trimmed) {
-        auto from = [](float at, int by) { return at >= 0 ? at + float(by) : std::trunc(at) + float(by); };
+    // change nothing.
+    if (flip == SDL_FLIP_NONE && w == t->width && h == t->height) {
+        SDL_Rect k = t->trim;
+        if (k.w <= 0 || k.h <= 0) k = SDL_Rect{0, 0, w, h};
+        // The software renderer cuts the place of a copy to whole pixels towards zero, so
+        // there the part starts that many whole pixels on from where the whole would land.
+        bool whole_pixels = impl_->prepare_copies;
+        auto from = [&](float at, int by) {
+            return at >= 0 || !whole_pixels ? at + float(by) : std::trunc(at) + float(by);
+        };
         SDL_FRect part{from(dst.x, k.x), from(dst.y, k.y), float(k.w), float(k.h)};
-        impl_->count(part);
-        SDL_RenderCopyF(impl_->r, t->sdl, &k, &part);
+        impl_->queue->copy(t, m, k, part);
         return;
     }
-    impl_->count(dst);
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, nullptr, &dst);
-    else SDL_RenderCopyExF(impl_->r, t->sdl, nullptr, &dst, 0, &centre, SDL_RendererFlip(flip));
+    impl_->queue->copy(t, m, nullptr, dst, 0, centre, flip, area, true);
 }
 
 namespace {
@@ -506,7 +527,7 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
     Uint8 a = alpha_byte(alpha);
     double dx = 0, dy = 0;
     if (!t || a == 0 || xscale == 0 || yscale == 0 || !clip_part(s, left, top, w, h, dx, dy)) return;
-    t->modulate(Uint8(blend & 255), Uint8((blend >> 8) & 255), Uint8((blend >> 16) & 255), a, impl_->mode);
+    const Mix m = impl_->mix(Uint8(blend & 255), Uint8((blend >> 8) & 255), Uint8((blend >> 16) & 255), a);
     // The part's own top-left stays at (x, y); a negative scale extends it the other way.
     double x0 = x + impl_->off_x() + dx * xscale, y0 = y + impl_->off_y() + dy * yscale;
     double x1 = x0 + w * xscale, y1 = y0 + h * yscale;
@@ -514,9 +535,12 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
     SDL_Rect src{left, top, w, h};
     SDL_FRect dst{float(std::min(x0, x1)), float(std::min(y0, y1)), float(std::abs(x1 - x0)),
                   float(std::abs(y1 - y0))};
-    impl_->count(dst);
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(impl_->r, t->sdl, &src, &dst);
-    else SDL_RenderCopyExF(impl_->r, t->sdl, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (flip == SDL_FLIP_NONE && xscale == 1 && yscale == 1) {
+        impl_->queue->copy(t, m, src, dst);
+        return;
+    }
+    SDL_FPoint centre{dst.w / 2, dst.h / 2};  // SDL's own when it is given none
+    impl_->queue->copy(t, m, &src, dst, 0, centre, flip, Area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}, true);
 }
 
 void Canvas::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
@@ -553,18 +577,17 @@ void Canvas::sprite_general(const Sprite& s, double frame, int left, int top, in
 void Canvas::rect(double x1, double y1, double x2, double y2, bool outline) {
     if (!impl_->enabled) return;
     if (!impl_->r) return;
-    impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
+    const Mix m = impl_->colour_mix();
     float l = float(std::min(x1, x2) + impl_->off_x()), t = float(std::min(y1, y2) + impl_->off_y());
     float w = float(std::abs(x2 - x1)), h = float(std::abs(y2 - y1));
     if (!outline) {
         SDL_FRect box{l, t, w, h};
-        impl_->count(box);
-        SDL_RenderFillRectF(impl_->r, &box);
+        impl_->queue->fill(m, &box, 1, true);
         return;
     }
     // Four strips that do not overlap, so translucent outlines have even corners.
     SDL_FRect edges[4] = {{l, t, w, 1}, {l, t + h - 1, w, 1}, {l, t + 1, 1, h - 2}, {l + w - 1, t + 1, 1, h - 2}};
-    SDL_RenderFillRectsF(impl_->r, edges, h > 2 ? 4 : 2);
+    impl_->queue->fill(m, edges, h > 2 ? 4 : 2, false);
 }
 
 void Canvas::rect_colour(double x1, double y1, double x2, double y2, Colour c1, Colour c2,
@@ -597,8 +620,8 @@ void Canvas::line(double x1, double y1, double x2, double y2, double width) {
     if (!impl_->r) return;
     x1 += impl_->off_x(), x2 += impl_->off_x(), y1 += impl_->off_y(), y2 += impl_->off_y();
     if (width <= 1) {
-        impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
-        SDL_RenderDrawLineF(impl_->r, float(x1), float(y1), float(x2), float(y2));
+        SDL_FPoint ends[2] = {{float(x1), float(y1)}, {float(x2), float(y2)}};
+        impl_->queue->lines(impl_->colour_mix(), ends, 2);
         return;
     }
     double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
@@ -621,13 +644,12 @@ void Canvas::circle(double x, double y, double r, bool outline) {
     auto& idx = impl_->indices;
     impl_->flush();
     if (outline) {
-        impl_->draw_colour(impl_->state.colour, impl_->state.alpha);
         SDL_FPoint pts[129];
         for (int i = 0; i <= n; ++i) {
             double a = 2 * pi * i / n;
             pts[i] = SDL_FPoint{float(x + r * std::cos(a)), float(y + r * std::sin(a))};
         }
-        SDL_RenderDrawLinesF(impl_->r, pts, n + 1);
+        impl_->queue->lines(impl_->colour_mix(), pts, n + 1);
         return;
     }
     v.push_back(SDL_Vertex{{float(x), float(y)}, k, {0, 0}});
@@ -670,11 +692,11 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, const TextS
                 double gx = pen + g->xoffset, gy = ly + g->yoffset;
                 Texture* t = g->texture;
                 if (plain) {
-                    t->modulate(ct.r, ct.g, ct.b, a, mode);
                     SDL_Rect src{g->x, g->y, g->w, g->h};
                     SDL_FRect dst{float(ox + gx * xscale), float(oy + gy * yscale), float(g->w * xscale),
                                   float(g->h * yscale)};
-                    SDL_RenderCopyF(r, t->sdl, &src, &dst);
+                    queue->copy(t, mix(ct.r, ct.g, ct.b, a), &src, dst, 0, SDL_FPoint{}, SDL_FLIP_NONE,
+                                Area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}, false);
                 } else {
                     double gx1 = gx + g->w, gy1 = gy + g->h;
                     SDL_FPoint p[4] = {turn.at(ox, oy, gx * xscale, gy * yscale),

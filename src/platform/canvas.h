@@ -67,6 +67,9 @@ public:
     // Frame
     /// Starts a frame: clears to the colour and resets the view offset.
     void begin_frame(Colour clear = c_black);
+    /// Ends a frame: what was drawn is sent to the renderer (draws are held until then, and
+    /// until a frame is saved or read).
+    void end_frame();
     /// A room begins: prepared copies it draws stay while it lasts.
     void begin_room();
     /// Lets go the prepared copies that the room has not drawn (some seconds into a room).
@@ -83,7 +86,8 @@ public:
     void set_enabled(bool on);
     bool enabled() const;
     /// Pixels written by sprite and shape draws since the count was last reset, each draw
-    /// counted by the box it covers in the view (benchmarks compare it with the view's size).
+    /// counted by the box it covers in the view, a copy at its own size by the parts of it
+    /// that show (benchmarks compare it with the view's size).
     double pixels_written() const;
     void reset_pixels_written();
 

@@ -150,6 +150,7 @@ void Game::draw_phase() {
     }
     if (overlay_) overlay_(*canvas_);
     canvas_->set_screen_space(false);
+    canvas_->end_frame();
     room_.collect();
 }
 

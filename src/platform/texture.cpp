@@ -22,19 +22,62 @@ std::uint64_t Texture::next_id() {
 }
 
 namespace {
+const Uint32* row_of(SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           std::size_t(y) * std::size_t(s->pitch));
+}
+
 // True when a 32-bit surface has no pixel with alpha below 255.
 bool every_pixel_opaque(SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_MUSTLOCK(s)) return false;
     const Uint32 amask = s->format->Amask;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          std::size_t(y) * std::size_t(s->pitch));
+        const Uint32* row = row_of(s, y);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & amask) != amask) return false;
     }
     return true;
 }
 }  // namespace
+
+CoverMap CoverMap::of(SDL_Surface* s) {
+    CoverMap m;
+    if (s->format->BytesPerPixel != 4 || !s->format->Amask || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0)
+        return m;
+    m.columns = (s->w + cell - 1) / cell, m.rows = (s->h + cell - 1) / cell;
+    // Per cell, whether any pixel has alpha and whether every pixel is opaque.
+    std::vector<std::uint8_t> any(std::size_t(m.columns) * std::size_t(m.rows), 0);
+    std::vector<std::uint8_t> all(any.size(), 1);
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = row_of(s, y);
+        std::size_t c = std::size_t(y / cell) * std::size_t(m.columns);
+        for (int x0 = 0; x0 < s->w; x0 += cell, ++c) {
+            Uint32 some = 0, every = amask;
+            for (int x = x0, x1 = std::min(x0 + cell, s->w); x < x1; ++x) some |= row[x], every &= row[x];
+            any[c] |= (some & amask) != 0;
+            all[c] &= (every & amask) == amask;
+        }
+    }
+    m.cells.resize(any.size());
+    for (std::size_t i = 0; i < any.size(); ++i)
+        m.cells[i] = all[i] ? Cover::opaque : any[i] ? Cover::some : Cover::clear;
+    return m;
+}
+
+void CoverMap::over(int x0, int y0, int x1, int y1, bool& any, bool& all) const {
+    if (cells.empty()) {
+        any = true, all = false;
+        return;
+    }
+    any = false, all = true;
+    for (int cy = y0 / cell; cy <= (y1 - 1) / cell; ++cy)
+        for (int cx = x0 / cell; cx <= (x1 - 1) / cell; ++cx) {
+            Cover c = cells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)];
+            any |= c != Cover::clear;
+            all &= c == Cover::opaque;
+        }
+}
 
 std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgba,
                                                std::string* error) {
@@ -59,6 +102,7 @@ std::unique_ptr<Texture> Texture::from_surface(SDL_Renderer* r, SDL_Surface* rgb
     tex->height = rgba->h;
     tex->opaque = every_pixel_opaque(rgba);
     tex->trim = alpha_box(rgba);
+    tex->cover = CoverMap::of(rgba);
     tex->adopt(t);
     return tex;
 }
@@ -91,6 +135,8 @@ void Texture::load() {
             throw AssetError(file_.string() + " changed its size while the game ran");
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pixels.get());
         if (!t) throw AssetError("cannot make a texture of " + file_.string() + ": " + SDL_GetError());
+        // Surveyed when first drawn rather than at the start, which has enough to read.
+        if (cover.cells.empty()) cover = CoverMap::of(pixels.get());
         adopt(t);
     } catch (const std::exception& e) {
         // The picture stays out of the game rather than the game stopping mid-level.

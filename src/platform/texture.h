@@ -18,6 +18,23 @@ namespace rt {
 /// The pixel format of every texture and of the offscreen canvas (32-bit, straight alpha).
 inline constexpr Uint32 texture_format = SDL_PIXELFORMAT_ARGB8888;
 
+/// What a cell of a picture holds: no pixel with alpha, some, or only fully opaque pixels.
+enum class Cover : std::uint8_t { clear, some, opaque };
+
+/// A picture surveyed in square cells (the last row and column may be narrower), so that a
+/// draw can leave out what is clear and what a later opaque draw hides.
+struct CoverMap {
+    static constexpr int cell = 8;
+    int columns = 0, rows = 0;
+    std::vector<Cover> cells;  // row by row; empty when not known
+
+    /// The map of a 32-bit surface with alpha (not known for any other).
+    static CoverMap of(SDL_Surface* s);
+    /// Over the pixels [x0, x1) x [y0, y1), which lie in the picture: whether any may have
+    /// alpha and whether all are opaque. Not known: some alpha, not all opaque.
+    void over(int x0, int y0, int x1, int y1, bool& any, bool& all) const;
+};
+
 /// One SDL texture (a sprite frame or a font atlas) and the modulation it last received.
 /// A texture made from an image file keeps its pixels there until it is first drawn, and
 /// lets them go again when a room passes without drawing it (mark_undrawn, then
@@ -27,6 +44,7 @@ struct Texture {
     SDL_Texture* sdl = nullptr;  // null while the pixels are in their file
     int width = 0, height = 0;
     bool opaque = false;  // no pixel lets the background through
+    CoverMap cover;
     // The box of the pixels with some alpha; outside it a draw changes nothing, so a
     // draw at the texture's own size copies only this. Empty: the whole texture.
     SDL_Rect trim{0, 0, 0, 0};

@@ -1,0 +1,233 @@
+#include "platform/draw_queue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+DrawQueue::DrawQueue(SDL_Renderer* r, bool cull) : r_(r), cull_(cull) {
+    ops_.reserve(512);
+    vertices_.reserve(1024);
+    indices_.reserve(1536);
+    pieces_.reserve(1024);
+}
+
+void DrawQueue::copy(Texture* t, const Mix& m, SDL_Rect src, const SDL_FRect& dst) {
+    if (!r_ || !t || !t->ready() || src.w <= 0 || src.h <= 0) return;
+    Op op;
+    op.kind = Kind::exact, op.mix = m, op.t = t, op.src = src, op.dst = dst;
+    op.area = Area{op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h};
+    ops_.push_back(op);
+}
+
+void DrawQueue::copy(Texture* t, const Mix& m, const SDL_Rect* src, const SDL_FRect& dst,
+                     double angle, SDL_FPoint centre, int flip, const Area& area, bool counted) {
+    if (!r_ || !t || !t->ready()) return;
+    Op op;
+    op.kind = Kind::copy, op.counted = counted, op.mix = m, op.t = t, op.whole = src == nullptr;
+    if (src) op.src = *src;
+    op.dst = dst, op.angle = angle, op.centre = centre, op.flip = flip, op.area = area;
+    ops_.push_back(op);
+}
+
+void DrawQueue::geometry(Texture* t, const Mix& m, const SDL_Vertex* v, int vertices,
+                         const int* indices, int count, const Area& area) {
+    if (!r_ || (t && !t->ready())) return;
+    Op op;
+    op.kind = Kind::geometry, op.mix = m, op.t = t, op.area = area;
+    op.first = int(vertices_.size()), op.n = vertices;
+    op.ifirst = int(indices_.size()), op.ni = count;
+    vertices_.insert(vertices_.end(), v, v + vertices);
+    indices_.insert(indices_.end(), indices, indices + count);
+    ops_.push_back(op);
+}
+
+void DrawQueue::fill(const Mix& m, const SDL_FRect* rects, int n, bool counted) {
+    if (!r_ || n <= 0) return;
+    Op op;
+    op.kind = Kind::fill, op.counted = counted, op.mix = m;
+    op.first = int(rects_.size()), op.n = n;
+    op.area = Area{rects[0].x, rects[0].y, rects[0].x + rects[0].w, rects[0].y + rects[0].h};
+    for (int i = 0; i < n; ++i) {
+        const SDL_FRect& k = rects[i];
+        rects_.push_back(k);
+        op.area = Area{std::min(op.area.l, k.x), std::min(op.area.t, k.y),
+                       std::max(op.area.r, k.x + k.w), std::max(op.area.b, k.y + k.h)};
+    }
+    ops_.push_back(op);
+}
+
+void DrawQueue::lines(const Mix& m, const SDL_FPoint* points, int n) {
+    if (!r_ || n < 2) return;
+    Op op;
+    op.kind = Kind::lines, op.counted = false, op.mix = m;
+    op.first = int(points_.size()), op.n = n;
+    op.area = Area{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 0; i < n; ++i) {
+        const SDL_FPoint& p = points[i];
+        points_.push_back(p);
+        op.area = Area{std::min(op.area.l, p.x), std::min(op.area.t, p.y), std::max(op.area.r, p.x),
+                       std::max(op.area.b, p.y)};
+    }
+    ops_.push_back(op);
+}
+
+void DrawQueue::clear() {
+    ops_.clear();
+    vertices_.clear();
+    indices_.clear();
+    rects_.clear();
+    points_.clear();
+    pieces_.clear();
+}
+
+void DrawQueue::run() {
+    if (ops_.empty()) return;
+    if (cull_) cull();
+    for (const Op& op : ops_) send(op);
+    clear();
+}
+
+// Back to front: each draw learns what the opaque copies after it cover, then adds what it
+// covers itself.
+void DrawQueue::cull() {
+    covered_.fill(false);
+    for (auto op = ops_.rbegin(); op != ops_.rend(); ++op) {
+        if (op->kind == Kind::exact) cut(*op);
+        else op->hidden = covered(op->area);
+    }
+}
+
+// An exact copy as the pieces that show: cells of the view where the copy has some alpha
+// and nothing later covers it, joined into rows of runs and runs that go on down.
+void DrawQueue::cut(Op& op) {
+    const int x = int(op.dst.x), y = int(op.dst.y);
+    const int vl = std::max(x, 0), vr = std::min(x + op.src.w, view_width);
+    const int vt = std::max(y, 0), vb = std::min(y + op.src.h, view_height);
+    op.first = int(pieces_.size()), op.n = 0;
+    if (vr <= vl || vb <= vt) return;
+    const bool covers = op.mix.a == 255 && op.mix.mode != SDL_BLENDMODE_ADD;
+    const int sx = op.src.x - x, sy = op.src.y - y;  // view to texture
+    auto emit = [&](const Run& run, int bottom) {
+        int x0 = std::max(run.c0 * cell, vl), x1 = std::min(run.c1 * cell, vr);
+        int y0 = std::max(run.top * cell, vt), y1 = std::min(bottom * cell, vb);
+        pieces_.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        ++op.n;
+    };
+    runs_.clear();
+    const int cx0 = vl / cell, cx1 = (vr - 1) / cell, cy0 = vt / cell, cy1 = (vb - 1) / cell;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        const int ct = cy * cell, cb = std::min(ct + cell, view_height);
+        const int y0 = std::max(ct, vt), y1 = std::min(cb, vb);
+        next_.clear();
+        int start = -1;
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const int cl = cx * cell, cr = std::min(cl + cell, view_width);
+            const int x0 = std::max(cl, vl), x1 = std::min(cr, vr);
+            bool& cov = covered_[std::size_t(cy) * columns + std::size_t(cx)];
+            bool shows = false;
+            if (!cov) {
+                bool any = false, all = false;
+                op.t->cover.over(x0 + sx, y0 + sy, x1 + sx, y1 + sy, any, all);
+                shows = any;
+                cov = covers && all && x0 == cl && x1 == cr && y0 == ct && y1 == cb;
+            }
+            if (shows && start < 0) start = cx;
+            if (!shows && start >= 0) next_.push_back({start, cx, cy}), start = -1;
+        }
+        if (start >= 0) next_.push_back({start, cx1 + 1, cy});
+        // A run the same as one of the row above goes on from it; the others end there.
+        std::size_t j = 0;
+        for (const auto& open : runs_) {
+            while (j < next_.size() && next_[j].c0 < open.c0) ++j;
+            if (j < next_.size() && next_[j].c0 == open.c0 && next_[j].c1 == open.c1)
+                next_[j].top = open.top;
+            else
+                emit(open, cy);
+        }
+        std::swap(runs_, next_);
+    }
+    for (const auto& open : runs_) emit(open, cy1 + 1);
+}
+
+bool DrawQueue::covered(const Area& a) const {
+    // Filtering and turning may reach a pixel or two past the box.
+    int l = std::max(int(std::floor(a.l)) - 2, 0), t = std::max(int(std::floor(a.t)) - 2, 0);
+    int r = std::min(int(std::ceil(a.r)) + 2, view_width), b = std::min(int(std::ceil(a.b)) + 2, view_height);
+    if (r <= l || b <= t) return true;  // off the view
+    for (int cy = t / cell; cy <= (b - 1) / cell; ++cy)
+        for (int cx = l / cell; cx <= (r - 1) / cell; ++cx)
+            if (!covered_[std::size_t(cy) * columns + std::size_t(cx)]) return false;
+    return true;
+}
+
+void DrawQueue::count(const Area& a, bool counted) {
+    if (!counted) return;
+    double w = std::min<double>(a.r, view_width) - std::max<double>(a.l, 0);
+    double h = std::min<double>(a.b, view_height) - std::max<double>(a.t, 0);
+    if (w > 0 && h > 0) written += w * h;
+}
+
+void DrawQueue::send(const Op& op) {
+    const Mix& m = op.mix;
+    switch (op.kind) {
+    case Kind::exact: {
+        op.t->modulate(m.r, m.g, m.b, m.a, m.mode);
+        if (!op.t->sdl) return;
+        if (!cull_) {
+            SDL_RenderCopyF(r_, op.t->sdl, &op.src, &op.dst);
+            count(op.area, true);
+            return;
+        }
+        const int sx = op.src.x - int(op.dst.x), sy = op.src.y - int(op.dst.y);
+        for (int i = op.first; i < op.first + op.n; ++i) {
+            const SDL_Rect& p = pieces_[std::size_t(i)];
+            SDL_Rect src{p.x + sx, p.y + sy, p.w, p.h};
+            SDL_RenderCopy(r_, op.t->sdl, &src, &p);
+            written += double(p.w) * double(p.h);
+        }
+        return;
+    }
+    case Kind::copy:
+        if (op.hidden) return;
+        op.t->modulate(m.r, m.g, m.b, m.a, m.mode);
+        if (!op.t->sdl) return;
+        if (op.angle == 0 && op.flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r_, op.t->sdl, op.whole ? nullptr : &op.src, &op.dst);
+        else
+            SDL_RenderCopyExF(r_, op.t->sdl, op.whole ? nullptr : &op.src, &op.dst, op.angle,
+                              &op.centre, SDL_RendererFlip(op.flip));
+        count(op.area, op.counted);
+        return;
+    case Kind::geometry:
+        if (op.hidden) return;
+        if (op.t) {
+            op.t->modulate(m.r, m.g, m.b, m.a, m.mode);
+            if (!op.t->sdl) return;
+        } else {
+            SDL_SetRenderDrawBlendMode(r_, m.mode);
+        }
+        SDL_RenderGeometry(r_, op.t ? op.t->sdl : nullptr, &vertices_[std::size_t(op.first)], op.n,
+                           &indices_[std::size_t(op.ifirst)], op.ni);
+        count(op.area, true);
+        return;
+    case Kind::fill:
+    case Kind::lines:
+        if (op.hidden) return;
+        SDL_SetRenderDrawColor(r_, m.r, m.g, m.b, m.a);
+        SDL_SetRenderDrawBlendMode(r_, m.mode);
+        if (op.kind == Kind::lines) {
+            SDL_RenderDrawLinesF(r_, &points_[std::size_t(op.first)], op.n);
+            return;
+        }
+        SDL_RenderFillRectsF(r_, &rects_[std::size_t(op.first)], op.n);
+        if (op.counted)
+            for (int i = op.first; i < op.first + op.n; ++i) {
+                const SDL_FRect& k = rects_[std::size_t(i)];
+                count(Area{k.x, k.y, k.x + k.w, k.y + k.h}, true);
+            }
+        return;
+    }
+}
+
+}  // namespace rt
