@@ -127,13 +127,16 @@ struct CopyKeyHash {
 struct PreparedCopy {
     std::unique_ptr<Texture> texture;  // null while only a candidate
     std::uint64_t last_frame = 0;
+    int frames_seen = 0;  // while a candidate
 };
 
 // When the budget is full, copies unused for this many frames make room; copies take at
-// most this many bytes in all. A candidate waits long enough for
-// an animation's frames to come round again.
+// most this many bytes in all. A candidate waits long enough for an animation's frames to
+// come round again, and becomes a copy once seen in this many frames: a picture that
+// grows or fades from frame to frame is not worth copying.
 constexpr std::uint64_t copy_lifetime = 180;
 constexpr std::uint64_t candidate_lifetime = 90;
+constexpr int copy_sightings = 3;
 constexpr std::size_t copy_budget = 32u << 20;
 
 }  // namespace
@@ -267,18 +270,19 @@ CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
 }  // namespace
 
 // The prepared copy of t for this way of drawing it, or null when it is not worth one
-// (yet): the first sight only marks a candidate, a sight in a later frame makes the copy.
+// (yet): the first sights only mark a candidate, a sight in a later frame makes the copy.
 Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                 int flip) {
     if (w <= 0 || h <= 0 || w > 4 * view_width || h > 4 * view_height) return nullptr;
     CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
-    auto [it, fresh] = copies.try_emplace(key);
+    auto it = copies.try_emplace(key).first;
     PreparedCopy& c = it->second;
-    if (fresh || c.texture || c.last_frame == frame) {
+    if (c.texture || c.last_frame == frame) {
         c.last_frame = frame;
         return c.texture.get();
     }
     c.last_frame = frame;
+    if (++c.frames_seen < copy_sightings) return nullptr;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     if (copy_bytes + bytes > copy_budget) forget_copies_unused_since(frame - std::min(frame, copy_lifetime));
     if (copy_bytes + bytes > copy_budget || !t->ready()) return nullptr;

@@ -4,7 +4,10 @@
 // the view's pixels (1 would be every pixel painted once).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 
 #include "core/zombie.h"
 #include "game_types.h"
@@ -14,20 +17,21 @@
 
 namespace {
 
+// Keeps the zombie walking at momentum 13 (whatever taps would have given it).
+void walk(rt::Game& game, const rt::TypeInfo& zombie_type) {
+    if (auto* z = static_cast<shambler::zombieobj*>(game.room().first(zombie_type))) z->sumaklik = 13;
+}
+
 // pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels).
 void walk_level(benchmark::State& state, const char* room, bool pixels) {
     testing_support::TempDir dir;
     auto game = testing_support::make_shambler(dir.path(), pixels);
     game->start_room(room);
     const auto& zombie_type = game->types().get("zombieobj");
-    auto walk = [&] {
-        if (auto* z = static_cast<shambler::zombieobj*>(game->room().first(zombie_type)))
-            z->sumaklik = 13;
-    };
     // Settle first: every strip kind has laid its successor, the sign has gone and the
     // software renderer has prepared what it draws again and again (five seconds of play).
     for (int i = 0; i < 300; ++i) {
-        walk();
+        walk(*game, zombie_type);
         game->step();
     }
     rt::Canvas& canvas = *game->canvas();
@@ -35,7 +39,7 @@ void walk_level(benchmark::State& state, const char* room, bool pixels) {
     double seconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        walk();
+        walk(*game, zombie_type);
         game->step();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -58,5 +62,39 @@ BENCHMARK(BM_LabLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalkingNoPixels)->Unit(benchmark::kMicrosecond);
+
+double resident_mb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A minute and a half of the last City level with its pixels, walking at momentum 13: the
+// resident memory's rise and its swing (highest less lowest) over the last minute.
+void BM_CityResidentMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        testing_support::TempDir dir;
+        auto game = testing_support::make_shambler(dir.path(), true);
+        game->start_room("poziom24");
+        const auto& zombie_type = game->types().get("zombieobj");
+        double first = 0, low = 1e9, high = 0, last = 0;
+        for (int i = 1; i <= 90 * 60; ++i) {
+            walk(*game, zombie_type);
+            game->step();
+            if (i >= 30 * 60 && i % 60 == 0) {
+                last = resident_mb();
+                if (i == 30 * 60) first = last;
+                low = std::min(low, last), high = std::max(high, last);
+            }
+        }
+        state.counters["rise_mb"] = last - first;
+        state.counters["swing_mb"] = high - low;
+        state.counters["resident_mb"] = last;
+    }
+}
+BENCHMARK(BM_CityResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
