@@ -51,6 +51,9 @@ add_executable(shambler-soundbake tools/bake/soundbake.cpp)
 target_link_libraries(shambler-soundbake PRIVATE shambler_bake)
 add_executable(shambler-musicbake tools/bake/musicbake.cpp)
 target_link_libraries(shambler-musicbake PRIVATE shambler_bake)
+# Reads the pictures with the runtime's own code, so the facts are the ones it would find.
+add_executable(shambler-picturefacts tools/bake/picturefacts.cpp)
+target_link_libraries(shambler-picturefacts PRIVATE shambler_bake shambler_platform)
 
 # --- one rule per asset -----------------------------------------------------------------------
 set(_manifest "${SHAMBLER_ASSET_SRC}/manifest.txt")
@@ -304,4 +307,10 @@ add_custom_command(OUTPUT "${SHAMBLER_ASSET_OUT}/manifest.txt"
   DEPENDS "${_plan_file}" ${_outputs} shambler-manifest
   COMMENT "Checking the baked assets and writing manifest.txt" VERBATIM)
 
-add_custom_target(shambler_assets ALL DEPENDS "${SHAMBLER_ASSET_OUT}/manifest.txt")
+set(_facts "${SHAMBLER_ASSET_OUT}/sprites/pictures.facts")
+add_custom_command(OUTPUT "${_facts}"
+  COMMAND shambler-picturefacts "${SHAMBLER_ASSET_OUT}"
+  DEPENDS "${SHAMBLER_ASSET_OUT}/manifest.txt" ${_outputs} shambler-picturefacts
+  COMMENT "Writing the facts of the sprite pictures" VERBATIM)
+
+add_custom_target(shambler_assets ALL DEPENDS "${SHAMBLER_ASSET_OUT}/manifest.txt" "${_facts}")

@@ -17,6 +17,7 @@
 #endif
 
 #include "platform/font.h"
+#include "platform/picture_facts.h"
 #include "platform/texture.h"
 #include "platform/types.h"
 
@@ -116,6 +117,7 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
     Jobs jobs;
     load_lines(dir, lines, r, audio, &jobs);
     IMG_Init(IMG_INIT_PNG);  // once, here, not by racing threads
+    const PictureFactsFile known = PictureFactsFile::read(dir / "sprites" / PictureFactsFile::file_name);
     const std::size_t total = jobs.sprites.size() + jobs.sounds.size();
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -123,7 +125,7 @@ void Assets::load(const std::filesystem::path& dir, SDL_Renderer* r, Audio* audi
             if (j < jobs.sprites.size()) {
                 SpriteJob& job = jobs.sprites[j];
                 try {
-                    job.done = decode_sprite(r, job.name, job.frames, job.xo, job.yo, job.mask, job.files);
+                    job.done = decode_sprite(r, job.name, job.frames, job.xo, job.yo, job.mask, job.files, &known);
                 } catch (...) {
                     job.error = std::current_exception();
                 }

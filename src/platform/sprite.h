@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -46,6 +47,15 @@ public:
         words_.assign((n + 63) / 64, v > 0 ? ~std::uint64_t(0) : 0);
     }
     bool operator[](std::size_t i) const { return (words_[i / 64] >> (i % 64)) & 1; }
+    /// The bits 64 to a word, the first in the lowest bit, to store and read back.
+    const std::vector<std::uint64_t>& words() const { return words_; }
+    /// n bits from words as words() gave them; false (and empty) when they do not fit n.
+    bool assign_words(std::size_t n, std::vector<std::uint64_t> words) {
+        if (words.size() != (n + 63) / 64) return false;
+        size_ = n;
+        words_ = std::move(words);
+        return true;
+    }
     Bit operator[](std::size_t i) { return Bit(words_[i / 64], std::uint64_t(1) << (i % 64)); }
 
 private:

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 
 #include "platform/assets.h"
+#include "platform/picture_facts.h"
 
 namespace rt {
 
@@ -277,31 +279,56 @@ std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, 
     return s;
 }
 
+PictureFacts facts_of(SDL_Surface* s) {
+    PictureFacts f;
+    f.width = s->w, f.height = s->h;
+    f.opaque = every_pixel_opaque(s);
+    f.trim = alpha_box(s);
+    f.alpha = alpha_of(s);
+    return f;
+}
+
+PictureFacts read_facts(const std::filesystem::path& file) {
+    return facts_of(load_with_alpha(file).get());  // the facts need no conversion
+}
+
 DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, double xorigin,
                             double yorigin, MaskKind mask,
-                            const std::vector<std::filesystem::path>& files) {
+                            const std::vector<std::filesystem::path>& files,
+                            const PictureFactsFile* known) {
     if (frames < 1 || std::size_t(frames) != files.size())
         throw AssetError("sprite " + name + " lists " + std::to_string(frames) + " frames but " +
                          std::to_string(files.size()) + " files");
-    std::vector<SurfacePtr> owned;
-    std::vector<SDL_Surface*> surfaces;
-    std::vector<std::string> labels;
-    for (const auto& f : files) {
-        owned.push_back(load_with_alpha(f));  // the masks need no conversion
-        surfaces.push_back(owned.back().get());
-        labels.push_back(f.string());
-    }
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->xorigin = xorigin;
+    s->yorigin = yorigin;
+    s->mask = mask;
     DecodedSprite out;
-    TextureStore none;  // no renderer given: no texture is made here
-    out.sprite = sprite_from_surfaces(nullptr, std::move(name), xorigin, yorigin, mask, surfaces,
-                                      none, labels);
-    if (r)
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            out.textures.push_back(Texture::from_file(r, files[i], surfaces[i]->w, surfaces[i]->h,
-                                                      every_pixel_opaque(surfaces[i]),
-                                                      alpha_box(surfaces[i])));
-            out.sprite->frames[i].texture = out.textures.back().get();
+    PixelBox box{INT_MAX, INT_MAX, -1, -1};
+    for (const auto& file : files) {
+        const PictureFacts* k = known ? known->find(file) : nullptr;
+        PictureFacts f = k ? *k : read_facts(file);
+        if (s->frames.empty()) s->width = f.width, s->height = f.height, box.left = f.width, box.top = f.height;
+        if (f.width != s->width || f.height != s->height)
+            throw AssetError(file.string() + " is " + std::to_string(f.width) + "x" +
+                             std::to_string(f.height) + ", but the first frame is " +
+                             std::to_string(s->width) + "x" + std::to_string(s->height));
+        SpriteFrame frame;
+        if (r) {
+            out.textures.push_back(Texture::from_file(r, file, f.width, f.height, f.opaque, f.trim));
+            frame.texture = out.textures.back().get();
         }
+        frame.alpha = std::move(f.alpha);
+        s->frames.push_back(std::move(frame));
+        // The sprite's box is the union of its frames' boxes of pixels with some alpha.
+        if (f.trim.w > 0 && f.trim.h > 0)
+            box = PixelBox{std::min(box.left, f.trim.x), std::min(box.top, f.trim.y),
+                           std::max(box.right, f.trim.x + f.trim.w - 1),
+                           std::max(box.bottom, f.trim.y + f.trim.h - 1)};
+    }
+    s->bbox = mask == MaskKind::box ? PixelBox{0, 0, s->width - 1, s->height - 1} : box;
+    out.sprite = std::move(s);
     return out;
 }
 

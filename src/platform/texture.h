@@ -154,18 +154,37 @@ std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, 
                                              TextureStore& store,
                                              const std::vector<std::string>& labels = {});
 
+/// What a sprite frame's picture tells before it is drawn: its size, whether it is opaque,
+/// the box of its pixels with some alpha and its mask.
+struct PictureFacts {
+    int width = 0, height = 0;
+    bool opaque = false;
+    SDL_Rect trim{0, 0, 0, 0};
+    MaskBits alpha;
+};
+
+/// The facts of a decoded 32-bit surface with alpha.
+PictureFacts facts_of(SDL_Surface* s);
+
+/// Decodes a picture for its facts; throws AssetError naming the file it cannot read.
+PictureFacts read_facts(const std::filesystem::path& file);
+
+class PictureFactsFile;
+
 /// A sprite read from its files, with the textures its frames point at, not yet in a store.
 struct DecodedSprite {
     std::unique_ptr<Sprite> sprite;
     std::vector<std::unique_ptr<Texture>> textures;
 };
 
-/// Reads a sprite's frame files (all the same size) for its masks; the textures stay in
-/// the files until drawn. Safe to call from several threads at once (after IMG_Init).
-/// Throws AssetError naming the file that is missing, undecodable or of the wrong size.
+/// Reads a sprite's frame files (all the same size) for its masks, or takes their facts
+/// from `known` where it has them; the textures stay in the files until drawn. Safe to call
+/// from several threads at once (after IMG_Init). Throws AssetError naming the file that
+/// is missing, undecodable or of the wrong size.
 DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, double xorigin,
                             double yorigin, MaskKind mask,
-                            const std::vector<std::filesystem::path>& files);
+                            const std::vector<std::filesystem::path>& files,
+                            const PictureFactsFile* known = nullptr);
 
 /// decode_sprite, with the textures handed to the store.
 std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
