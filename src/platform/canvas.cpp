@@ -1,14 +1,15 @@
-// The canvas on SDL's renderer. Whole sprites go through SDL_RenderCopyExF (the cheap path
-// every instance takes); anything with corner colours, gradients or turned text becomes
-// textured triangles for SDL_RenderGeometry. Headless, the same code draws through SDL's
-// software renderer into a surface of our own.
+// The canvas on SDL's renderer. Whole sprites become copies (the cheap path every instance
+// takes); anything with corner colours, gradients or turned text becomes textured triangles.
+// Every draw waits in the frame's DrawQueue until the frame ends, which then leaves out
+// what would not show. Headless, the same code draws through SDL's software renderer into
+// a surface of our own.
 //
 // On the software renderer a scaled, tinted, faded or mirrored copy costs several times a
 // plain one (SDL stretches into a scratch surface on every draw, takes a slow path for any
 // tint or fade, and turns the whole picture before it scales it). A picture drawn the same
-// way in two frames running is therefore prepared once: scaled, tinted, faded and mirrored
-// into a texture of its own, which later frames copy (or turn) as it is. Copies unused for
-// a while go once the room that drew them has ended; within a room they stay, so that a
+// way in three frames is therefore prepared once: scaled, tinted, faded and mirrored into
+// a texture of its own, which later frames copy (or turn) as it is. Copies unused for a
+// while go once the room that drew them has ended; within a room they stay, so that a
 // picture coming and going is prepared once.
 #include "platform/canvas.h"
 
