@@ -57,8 +57,10 @@ void Input::latch() {
                 s.released = true;
             }
         }
-        // With nothing left waiting the pointer follows its latest position.
-        if (r.waiting.empty() && !r.release_owed) {
+        // With nothing left waiting the pointer follows its latest position, from the step
+        // after its press on: a press is seen where it went down, however far the pointer
+        // moved before the step.
+        if (r.waiting.empty() && !r.release_owed && !s.pressed) {
             s.x = r.x;
             s.y = r.y;
         }

@@ -48,7 +48,7 @@ TEST(Input, EveryPressAndReleaseIsSeenByAStep) {
             EXPECT_EQ(run(p, c.events), c.want) << c.what << " on pointer " << p;
 }
 
-TEST(Input, ATapKeepsWhereItWentDownAndAFloodOfEventsEndsReleased) {
+TEST(Input, APressKeepsWhereItWentDownAndAFloodOfEventsEndsReleased) {
     rt::Input in;
     in.press(1, 5, 6);
     in.move(1, 50, 60);
@@ -59,6 +59,17 @@ TEST(Input, ATapKeepsWhereItWentDownAndAFloodOfEventsEndsReleased) {
     in.latch();
     EXPECT_TRUE(in.pointer(1).released);
     EXPECT_EQ(in.pointer(1).x, 50);
+
+    // A press and a drag before the next step: the press where it went down, the drag
+    // in the step after.
+    in.press(3, 100, 200);
+    in.move(3, 180, 200);
+    in.latch();
+    EXPECT_TRUE(in.pointer(3).pressed);
+    EXPECT_EQ(in.pointer(3).x, 100);
+    in.latch();
+    EXPECT_TRUE(in.pointer(3).down);
+    EXPECT_EQ(in.pointer(3).x, 180);
 
     for (int i = 0; i < 1000; ++i) {
         in.press(2, i, i);
