@@ -492,13 +492,15 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         return;
     }
     // At its own size only the pixels with some alpha are copied: the clear margin would
-    // change nothing.
-    if (flip == SDL_FLIP_NONE && w == t->width && h == t->height) {
+    // change nothing. The software renderer cuts the place and size of a copy to whole
+    // pixels towards zero, so there the part starts that many whole pixels on from where
+    // the whole would land; elsewhere sizes and places keep their fractions.
+    const bool whole_pixels = impl_->prepare_copies;
+    const bool own_size = whole_pixels ? w == t->width && h == t->height
+                                       : dst.w == float(t->width) && dst.h == float(t->height);
+    if (flip == SDL_FLIP_NONE && own_size) {
         SDL_Rect k = t->trim;
-        if (k.w <= 0 || k.h <= 0) k = SDL_Rect{0, 0, w, h};
-        // The software renderer cuts the place of a copy to whole pixels towards zero, so
-        // there the part starts that many whole pixels on from where the whole would land.
-        bool whole_pixels = impl_->prepare_copies;
+        if (k.w <= 0 || k.h <= 0) k = SDL_Rect{0, 0, t->width, t->height};
         auto from = [&](float at, int by) {
             return at >= 0 || !whole_pixels ? at + float(by) : std::trunc(at) + float(by);
         };
