@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdio>
 
 #include "platform/assets.h"
@@ -242,43 +241,6 @@ MaskBits alpha_of(SDL_Surface* s) {
 
 }  // namespace
 
-std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,
-                                             double yorigin, MaskKind mask,
-                                             const std::vector<SDL_Surface*>& frames,
-                                             TextureStore& store,
-                                             const std::vector<std::string>& labels) {
-    auto label = [&](std::size_t i) {
-        return i < labels.size() ? labels[i] : name + " frame " + std::to_string(i);
-    };
-    if (frames.empty()) throw AssetError("sprite " + name + " has no frames");
-    auto s = std::make_unique<Sprite>();
-    s->name = std::move(name);
-    s->width = frames[0]->w;
-    s->height = frames[0]->h;
-    s->xorigin = xorigin;
-    s->yorigin = yorigin;
-    s->mask = mask;
-    s->frames.reserve(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        SDL_Surface* f = frames[i];
-        if (f->w != s->width || f->h != s->height)
-            throw AssetError(label(i) + " is " + std::to_string(f->w) + "x" +
-                             std::to_string(f->h) + ", but the first frame is " +
-                             std::to_string(s->width) + "x" + std::to_string(s->height));
-        SpriteFrame frame;
-        frame.alpha = alpha_of(f);
-        if (r) {
-            std::string err;
-            auto t = Texture::from_surface(r, f, &err);
-            if (!t) throw AssetError("cannot make a texture of " + label(i) + ": " + err);
-            frame.texture = store.add(std::move(t));
-        }
-        s->frames.push_back(std::move(frame));
-    }
-    s->compute_bbox();
-    return s;
-}
-
 PictureFacts facts_of(SDL_Surface* s) {
     PictureFacts f;
     f.width = s->w, f.height = s->h;
@@ -292,6 +254,63 @@ PictureFacts read_facts(const std::filesystem::path& file) {
     return facts_of(load_with_alpha(file).get());  // the facts need no conversion
 }
 
+namespace {
+
+// A sprite of n frames of one size: facts(i) gives frame i's facts, label(i) names it in
+// a fault, texture(i, facts) its texture (or null).
+template <class Facts, class Label, class MakeTexture>
+std::unique_ptr<Sprite> sprite_of(std::string name, double xorigin, double yorigin, MaskKind mask,
+                                  std::size_t n, Facts facts, Label label, MakeTexture texture) {
+    auto s = std::make_unique<Sprite>();
+    s->name = std::move(name);
+    s->xorigin = xorigin;
+    s->yorigin = yorigin;
+    s->mask = mask;
+    s->frames.reserve(n);
+    PixelBox box;
+    for (std::size_t i = 0; i < n; ++i) {
+        PictureFacts f = facts(i);
+        if (i == 0) s->width = f.width, s->height = f.height, box = PixelBox{f.width, f.height, -1, -1};
+        if (f.width != s->width || f.height != s->height)
+            throw AssetError(label(i) + " is " + std::to_string(f.width) + "x" +
+                             std::to_string(f.height) + ", but the first frame is " +
+                             std::to_string(s->width) + "x" + std::to_string(s->height));
+        // The sprite's box is the union of its frames' boxes of pixels with some alpha.
+        if (f.trim.w > 0 && f.trim.h > 0)
+            box = PixelBox{std::min(box.left, f.trim.x), std::min(box.top, f.trim.y),
+                           std::max(box.right, f.trim.x + f.trim.w - 1),
+                           std::max(box.bottom, f.trim.y + f.trim.h - 1)};
+        SpriteFrame frame;
+        frame.texture = texture(i, f);
+        frame.alpha = std::move(f.alpha);
+        s->frames.push_back(std::move(frame));
+    }
+    s->bbox = mask == MaskKind::box ? PixelBox{0, 0, s->width - 1, s->height - 1} : box;
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,
+                                             double yorigin, MaskKind mask,
+                                             const std::vector<SDL_Surface*>& frames,
+                                             TextureStore& store,
+                                             const std::vector<std::string>& labels) {
+    if (frames.empty()) throw AssetError("sprite " + name + " has no frames");
+    auto label = [&](std::size_t i) {
+        return i < labels.size() ? labels[i] : name + " frame " + std::to_string(i);
+    };
+    auto texture = [&](std::size_t i, const PictureFacts&) -> Texture* {
+        if (!r) return nullptr;
+        std::string err;
+        auto t = Texture::from_surface(r, frames[i], &err);
+        if (!t) throw AssetError("cannot make a texture of " + label(i) + ": " + err);
+        return store.add(std::move(t));
+    };
+    return sprite_of(name, xorigin, yorigin, mask, frames.size(),
+                     [&](std::size_t i) { return facts_of(frames[i]); }, label, texture);
+}
+
 DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, double xorigin,
                             double yorigin, MaskKind mask,
                             const std::vector<std::filesystem::path>& files,
@@ -299,38 +318,21 @@ DecodedSprite decode_sprite(SDL_Renderer* r, std::string name, int frames, doubl
     if (frames < 1 || std::size_t(frames) != files.size())
         throw AssetError("sprite " + name + " lists " + std::to_string(frames) + " frames but " +
                          std::to_string(files.size()) + " files");
-    auto s = std::make_unique<Sprite>();
-    s->name = std::move(name);
-    s->xorigin = xorigin;
-    s->yorigin = yorigin;
-    s->mask = mask;
     DecodedSprite out;
-    PixelBox box{INT_MAX, INT_MAX, -1, -1};
-    for (const auto& file : files) {
-        const PictureFacts* k = known ? known->find(file) : nullptr;
-        PictureFacts f = k ? *k : read_facts(file);
-        if (s->frames.empty()) s->width = f.width, s->height = f.height, box.left = f.width, box.top = f.height;
-        if (f.width != s->width || f.height != s->height)
-            throw AssetError(file.string() + " is " + std::to_string(f.width) + "x" +
-                             std::to_string(f.height) + ", but the first frame is " +
-                             std::to_string(s->width) + "x" + std::to_string(s->height));
-        SpriteFrame frame;
-        if (r) {
-            out.textures.push_back(Texture::from_file(r, file, f.width, f.height, f.opaque, f.trim));
-            frame.texture = out.textures.back().get();
-        }
-        frame.alpha = std::move(f.alpha);
-        s->frames.push_back(std::move(frame));
-        // The sprite's box is the union of its frames' boxes of pixels with some alpha.
-        if (f.trim.w > 0 && f.trim.h > 0)
-            box = PixelBox{std::min(box.left, f.trim.x), std::min(box.top, f.trim.y),
-                           std::max(box.right, f.trim.x + f.trim.w - 1),
-                           std::max(box.bottom, f.trim.y + f.trim.h - 1)};
-    }
-    s->bbox = mask == MaskKind::box ? PixelBox{0, 0, s->width - 1, s->height - 1} : box;
-    out.sprite = std::move(s);
+    auto facts = [&](std::size_t i) {
+        const PictureFacts* k = known ? known->find(files[i]) : nullptr;
+        return k ? *k : read_facts(files[i]);
+    };
+    auto texture = [&](std::size_t i, const PictureFacts& f) -> Texture* {
+        if (!r) return nullptr;
+        out.textures.push_back(Texture::from_file(r, files[i], f.width, f.height, f.opaque, f.trim));
+        return out.textures.back().get();
+    };
+    out.sprite = sprite_of(std::move(name), xorigin, yorigin, mask, files.size(), facts,
+                           [&](std::size_t i) { return files[i].string(); }, texture);
     return out;
 }
+
 
 std::unique_ptr<Sprite> load_sprite(SDL_Renderer* r, std::string name, int frames,
                                     double xorigin, double yorigin, MaskKind mask,

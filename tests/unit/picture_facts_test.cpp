@@ -69,6 +69,13 @@ TEST_F(PictureFactsTest, TheFileGivesWhatDecodingGives) {
     EXPECT_EQ(from_file.sprite->bbox.top, decoded.sprite->bbox.top);
     EXPECT_EQ(from_file.sprite->bbox.bottom, decoded.sprite->bbox.bottom);
     EXPECT_EQ(from_file.sprite->frames[0].alpha.words(), decoded.sprite->frames[0].alpha.words());
+    // The box from the frames' alpha boxes is the one a pass over every pixel finds.
+    PixelBox whole = from_file.sprite->bbox;
+    from_file.sprite->compute_bbox();
+    EXPECT_EQ(from_file.sprite->bbox.left, whole.left);
+    EXPECT_EQ(from_file.sprite->bbox.right, whole.right);
+    EXPECT_EQ(from_file.sprite->bbox.top, whole.top);
+    EXPECT_EQ(from_file.sprite->bbox.bottom, whole.bottom);
 }
 
 // A picture drawn again after the bake is not taken from the file, nor is one elsewhere.
