@@ -131,11 +131,10 @@ struct PreparedCopy {
     int frames_seen = 0;  // while a candidate
 };
 
-// When the budget is full, copies unused for this many frames make room; copies take at
-// most this many bytes in all. A candidate waits long enough for an animation's frames to
-// come round again, and becomes a copy once seen in this many frames: a picture that
-// grows or fades from frame to frame is not worth copying.
-constexpr std::uint64_t copy_lifetime = 180;
+// Copies take at most this many bytes in all; when a new one would not fit, the copies
+// used longest ago go until a quarter is free. A candidate waits long enough for an
+// animation's frames to come round again, and becomes a copy once seen in this many
+// frames: a picture that grows or fades from frame to frame is not worth copying.
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr int copy_sightings = 3;
 constexpr std::size_t copy_budget = 32u << 20;
@@ -166,6 +165,7 @@ struct Canvas::Impl {
     std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
     std::size_t copy_bytes = 0;
+    std::uint64_t no_room_frame = 0;  // the last frame in which no room could be made
 
     // Sends the frame's draws.
     void run() {
@@ -177,6 +177,7 @@ struct Canvas::Impl {
     Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
     void forget_stale_copies();
     void forget_copies_unused_since(std::uint64_t since);
+    bool make_room(std::size_t bytes);
     template <class Stale> void forget_copies(Stale stale);
 
     double off_x() const { return screen_space ? 0 : -view_x; }
@@ -285,8 +286,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     c.last_frame = frame;
     if (++c.frames_seen < copy_sightings) return nullptr;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (copy_bytes + bytes > copy_budget) forget_copies_unused_since(frame - std::min(frame, copy_lifetime));
-    if (copy_bytes + bytes > copy_budget || !t->ready()) return nullptr;
+    if (!make_room(bytes) || !t->ready()) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -316,6 +316,26 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
 void Canvas::Impl::forget_stale_copies() {
     // Candidates only: a copy stays while its room lasts.
     forget_copies([&](const PreparedCopy& c) { return !c.texture && frame - c.last_frame > candidate_lifetime; });
+}
+
+// Room for a copy of that many bytes. The copies drawn in this frame stay (the queue still
+// holds them), and after a frame in which there was no room none is sought again in it.
+bool Canvas::Impl::make_room(std::size_t bytes) {
+    if (copy_bytes + bytes <= copy_budget) return true;
+    if (no_room_frame == frame) return false;
+    std::vector<std::pair<std::uint64_t, CopyKey>> unused;
+    for (const auto& [key, c] : copies)
+        if (c.texture && c.last_frame < frame) unused.emplace_back(c.last_frame, key);
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [last, key] : unused) {
+        if (copy_bytes + bytes <= copy_budget - copy_budget / 4) break;
+        auto it = copies.find(key);
+        copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        copies.erase(it);
+    }
+    if (copy_bytes + bytes <= copy_budget) return true;
+    no_room_frame = frame;
+    return false;
 }
 
 void Canvas::Impl::forget_copies_unused_since(std::uint64_t since) {

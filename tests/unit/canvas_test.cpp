@@ -259,6 +259,32 @@ TEST_F(CanvasTest, ACopyOfTheAlphaBoxAloneGivesTheWholeCopysPixels) {
     }
 }
 
+// More prepared copies than their budget holds, all drawn in every frame, then another set
+// of them: the copies of the frame being drawn stay, older ones make room, and every frame
+// looks like the first, drawn before any copy was made.
+TEST_F(CanvasTest, PreparedCopiesBeyondTheirBudgetLookTheSame) {
+    const Sprite& s = make_sprite("big", 480, 270, 0, 0, [](int, int x, int y) {
+        return Rgba{Uint8(x / 2), Uint8(y), 120, Uint8(128 + (x + y) % 128)};
+    });
+    for (double from : {1.9, 1.7}) {
+        std::vector<Colour> first;
+        for (int frame = 0; frame < 5; ++frame) {
+            canvas->begin_frame(blue);
+            // 24 sizes of about 1.5 to 1.9 MB each: more than the 32 MB the copies may take.
+            for (int i = 0; i < 24; ++i) {
+                double k = from + 0.004 * i;
+                canvas->sprite(s, 0, 3.5 * i, 0, k, k, 0, c_white, 0.9);
+            }
+            std::vector<Colour> got;
+            for (int y = 5; y < 540; y += 37)
+                for (int x = 5; x < 960; x += 41) got.push_back(canvas->pixel(x, y));
+            if (frame == 0) first = got;
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(near(got[i], first[i], 2)) << "scale from " << from << " frame " << frame << " probe " << i;
+        }
+    }
+}
+
 // A picture whose file went away while the game ran is left out, the game draws on.
 TEST_F(CanvasTest, APictureWhoseFileWentAwayIsLeftOut) {
     const Sprite& sq = white_square();
