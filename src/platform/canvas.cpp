@@ -199,13 +199,10 @@ struct Canvas::Impl {
     }
     void flush() {
         if (!verts.empty()) {
-            float l = verts[0].position.x, t = verts[0].position.y, rr = l, b = t;
-            for (const SDL_Vertex& v : verts) {
-                l = std::min(l, v.position.x), rr = std::max(rr, v.position.x);
-                t = std::min(t, v.position.y), b = std::max(b, v.position.y);
-            }
+            Area area = Area::of(verts[0].position);
+            for (const SDL_Vertex& v : verts) area = area.joined(Area::of(v.position));
             queue->geometry(batch_texture, mix(255, 255, 255, 255), verts.data(), int(verts.size()),
-                            indices.data(), int(indices.size()), Area{l, t, rr, b});
+                            indices.data(), int(indices.size()), area);
         }
         verts.clear();
         indices.clear();
@@ -256,10 +253,6 @@ SDL_Rect scaled_trim(const Texture& t, int w, int h, int flip) {
     l = std::max(l, 0), tp = std::max(tp, 0), r = std::min(r, w), b = std::min(b, h);
     return SDL_Rect{l, tp, r - l, b - tp};
 }
-
-}  // namespace
-
-namespace {
 
 // The cover of the render target's pixels (not known when they cannot be read).
 CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
@@ -484,7 +477,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     SDL_FPoint centre{float(ox * xscale), float(oy * yscale)};
     SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
                   float(s.width * xscale), float(s.height * yscale)};
-    Area area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h};
+    Area area = Area::of(dst);
     if (angle != 0) {
         // A turned copy fills the box around the turned rectangle.
         Turn turn(angle);
@@ -492,10 +485,8 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         SDL_FPoint q[4] = {turn.at(px, py, -centre.x, -centre.y), turn.at(px, py, dst.w - centre.x, -centre.y),
                            turn.at(px, py, dst.w - centre.x, dst.h - centre.y),
                            turn.at(px, py, -centre.x, dst.h - centre.y)};
-        float l = q[0].x, tp = q[0].y, r = l, b = tp;
-        for (const SDL_FPoint& v : q)
-            l = std::min(l, v.x), r = std::max(r, v.x), tp = std::min(tp, v.y), b = std::max(b, v.y);
-        area = Area{l, tp, r, b};
+        area = Area::of(q[0]);
+        for (const SDL_FPoint& v : q) area = area.joined(Area::of(v));
     }
     // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
     int w = int(dst.w), h = int(dst.h);
@@ -567,7 +558,7 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
         return;
     }
     SDL_FPoint centre{dst.w / 2, dst.h / 2};  // SDL's own when it is given none
-    impl_->queue->copy(t, m, &src, dst, 0, centre, flip, Area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}, true);
+    impl_->queue->copy(t, m, &src, dst, 0, centre, flip, Area::of(dst), true);
 }
 
 void Canvas::sprite_stretched(const Sprite& s, double frame, double x, double y, double w,
@@ -723,7 +714,7 @@ void Canvas::Impl::draw_text(double x, double y, std::string_view s, const TextS
                     SDL_FRect dst{float(ox + gx * xscale), float(oy + gy * yscale), float(g->w * xscale),
                                   float(g->h * yscale)};
                     queue->copy(t, mix(ct.r, ct.g, ct.b, a), &src, dst, 0, SDL_FPoint{}, SDL_FLIP_NONE,
-                                Area{dst.x, dst.y, dst.x + dst.w, dst.y + dst.h}, false);
+                                Area::of(dst), false);
                 } else {
                     double gx1 = gx + g->w, gy1 = gy + g->h;
                     SDL_FPoint p[4] = {turn.at(ox, oy, gx * xscale, gy * yscale),

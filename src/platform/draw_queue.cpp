@@ -16,7 +16,7 @@ void DrawQueue::copy(Texture* t, const Mix& m, SDL_Rect src, const SDL_FRect& ds
     if (!r_ || !t || !t->ready() || src.w <= 0 || src.h <= 0) return;
     Op op;
     op.kind = Kind::exact, op.mix = m, op.t = t, op.src = src, op.dst = dst;
-    op.area = Area{op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h};
+    op.area = Area::of(dst);
     ops_.push_back(op);
 }
 
@@ -47,12 +47,10 @@ void DrawQueue::fill(const Mix& m, const SDL_FRect* rects, int n, bool counted) 
     Op op;
     op.kind = Kind::fill, op.counted = counted, op.mix = m;
     op.first = int(rects_.size()), op.n = n;
-    op.area = Area{rects[0].x, rects[0].y, rects[0].x + rects[0].w, rects[0].y + rects[0].h};
+    op.area = Area::of(rects[0]);
     for (int i = 0; i < n; ++i) {
-        const SDL_FRect& k = rects[i];
-        rects_.push_back(k);
-        op.area = Area{std::min(op.area.l, k.x), std::min(op.area.t, k.y),
-                       std::max(op.area.r, k.x + k.w), std::max(op.area.b, k.y + k.h)};
+        rects_.push_back(rects[i]);
+        op.area = op.area.joined(Area::of(rects[i]));
     }
     ops_.push_back(op);
 }
@@ -62,12 +60,10 @@ void DrawQueue::lines(const Mix& m, const SDL_FPoint* points, int n) {
     Op op;
     op.kind = Kind::lines, op.counted = false, op.mix = m;
     op.first = int(points_.size()), op.n = n;
-    op.area = Area{points[0].x, points[0].y, points[0].x, points[0].y};
+    op.area = Area::of(points[0]);
     for (int i = 0; i < n; ++i) {
-        const SDL_FPoint& p = points[i];
-        points_.push_back(p);
-        op.area = Area{std::min(op.area.l, p.x), std::min(op.area.t, p.y), std::max(op.area.r, p.x),
-                       std::max(op.area.b, p.y)};
+        points_.push_back(points[i]);
+        op.area = op.area.joined(Area::of(points[i]));
     }
     ops_.push_back(op);
 }
@@ -222,10 +218,7 @@ void DrawQueue::send(const Op& op) {
         }
         SDL_RenderFillRectsF(r_, &rects_[std::size_t(op.first)], op.n);
         if (op.counted)
-            for (int i = op.first; i < op.first + op.n; ++i) {
-                const SDL_FRect& k = rects_[std::size_t(i)];
-                count(Area{k.x, k.y, k.x + k.w, k.y + k.h}, true);
-            }
+            for (int i = op.first; i < op.first + op.n; ++i) count(Area::of(rects_[std::size_t(i)]), true);
         return;
     }
 }

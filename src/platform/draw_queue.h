@@ -7,6 +7,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct Mix {
 /// A box on the view in view pixels (left, top, right, bottom).
 struct Area {
     float l = 0, t = 0, r = 0, b = 0;
+
+    static Area of(const SDL_FRect& k) { return Area{k.x, k.y, k.x + k.w, k.y + k.h}; }
+    static Area of(const SDL_FPoint& p) { return Area{p.x, p.y, p.x, p.y}; }
+    /// The box around both.
+    Area joined(const Area& o) const {
+        return Area{std::min(l, o.l), std::min(t, o.t), std::max(r, o.r), std::max(b, o.b)};
+    }
 };
 
 class DrawQueue {
