@@ -45,7 +45,7 @@ const ProjectileRow nut_row{
 
 // Nothing adds a sting to the enemy count, so no end of one takes from it.
 const ProjectileRow sting_row{
-    .look = {.sprite = "osyatspr", .xscale = 0.8, .yscale = 0.8},
+    .look = {.sprite = "osyatspr", .mask = "owadmaska", .xscale = 0.8, .yscale = 0.8},
     .contact = {.B = 20, .k = 0.2, .cut1 = 10, .brains_popup = BrainsPopup::after,
                 .momentum = 1, .momentum_percent = true, .grace = Grace::a,
                 .effects = {"wybuch1obj", "wybuch2obj"}, .bite_gate = true},
@@ -58,7 +58,8 @@ const ProjectileRow sting_row{
 };
 
 const ProjectileRow mosquito_row{
-    .look = {.sprite = "mosqpspr", .frame_speed = 0.7, .xscale = 0.8, .yscale = 0.8},
+    .look = {.sprite = "mosqpspr", .mask = "owadmaska", .frame_speed = 0.7, .xscale = 0.8,
+             .yscale = 0.8},
     .contact = {.B = 20, .k = 0.2, .cut1 = 10, .brains_popup = BrainsPopup::after,
                 .momentum = 2, .status = StatusHit{Status::swarmed, false}, .grace = Grace::c,
                 .effects = {"wybuch2obj"}},
@@ -108,6 +109,7 @@ const ProjectileRow ball_row{
 void LaneProjectile::create() {
     const ProjectileRow& r = row();
     if (r.look.sprite) sprite_index = &spr(r.look.sprite);
+    if (r.look.mask) mask_index = &spr(r.look.mask);
     image_index = r.look.frame;
     image_speed = r.look.frame_speed;
     image_xscale = r.look.xscale;

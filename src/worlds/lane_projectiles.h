@@ -2,13 +2,13 @@
 // towards the zombie. One base runs the pattern of a step (depth, motion, contact, pulse,
 // leaving); a member is its ProjectileRow and its looks.
 //
-// Adding a projectile: derive from LaneProjectile and return its ProjectileRow from row().
-// The row holds its look (sprite, frame, frame speed, scale), its speed, depth offset, what it tests against (the feet box, or the zombie's body
-// with its reference depth and window), its ContactRow and ShieldRow, its spit and pulse
-// rules, where it leaves and whether it hops lanes. Override a hook only for a real
-// difference: extras() for counters that turn paused or not, move() for another path (an
-// arc), on_shielded() and on_spit_hit() for extra outcomes, draw() for its looks. Register
-// it in register_lane_projectiles().
+// Adding a projectile: derive from LaneProjectile and return its ProjectileRow from row(). The
+// row holds its look (sprite, lane box, frame, frame speed, scale), its speed, depth offset,
+// what it tests against (the feet box, or the zombie's body with its reference depth and
+// window), its ContactRow and ShieldRow, its spit and pulse rules, where it leaves and whether
+// it hops lanes. Override a hook only for a real difference: extras() for counters that turn
+// paused or not, move() for another path (an arc), on_shielded() and on_hurt() for extra
+// outcomes, draw() for its looks. Register it in register_lane_projectiles().
 #pragma once
 #include <optional>
 
@@ -45,6 +45,7 @@ struct Leave {
 /// How a projectile looks at creation.
 struct Look {
     const char* sprite = nullptr;
+    const char* mask = nullptr;  // its lane box where the sprite's own does not reach the spit
     double frame = 0, frame_speed = 1, xscale = 1, yscale = 1;
 };
 

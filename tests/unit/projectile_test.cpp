@@ -208,3 +208,55 @@ TEST_F(ProjectileFixture, TheBallsEmitterIsFreedOnceHoweverItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The zombie's own spit, fired by a tap of the spit button from each lane, against every
+// member coming along that lane: the sting and the mosquito die to it (the mosquito only
+// while no red flash lives), the rest fly on through it; the spit is used up by none.
+TEST_F(ProjectileFixture, TheZombiesSpitFromEachLaneKillsTheStingAndTheMosquitoOnly) {
+    struct Case {
+        const char* type;
+        bool flash_lives, killed;
+    };
+    const Case cases[] = {
+        {"osyat", false, true},        {"mosqp", false, true},
+        {"osyat", true, false},        {"mosqp", true, false},
+        {"gazobj", false, false},      {"ataknietboss", false, false},
+        {"blopobj", false, false},     {"orzechobj", false, false},
+        {"puszkaobj", false, false},   {"worekpiachobj", false, false},
+        {"minaaiobj", false, false},   {"kulaenerobj", false, false},
+    };
+    const double grounds[] = {300, 370, 440};
+    for (const Case& c : cases)
+        for (int lane = 0; lane < 3; ++lane) {
+            const double ground = grounds[lane];
+            SCOPED_TRACE(std::string(c.type) + " in the lane at " + std::to_string(int(ground)) +
+                         (c.flash_lives ? ", in a red flash" : ""));
+            game->start_room("poziom6");
+            game->step();
+            g().przeciwnicy = 9;
+            g().pozycja = lane;
+            auto* feet = game->room().first(game->types().get("kolizjaobj"));
+            for (int i = 0; i < 300 && feet->y != ground; ++i) game->step();
+            ASSERT_EQ(feet->y, ground);
+            auto* p = game->room().create(game->types().get(c.type), 560, ground, -ground);
+            game->input().press(0, 900, 250);
+            game->step();
+            game->input().release(0);
+            game->step();
+            game->step();
+            ASSERT_EQ(count("spitobj"), 1);
+            auto* spit = game->room().first(game->types().get("spitobj"));
+            EXPECT_EQ(spit->y, ground - 60);
+            // A flash made now outlives the meeting, a dozen steps on.
+            if (c.flash_lives) game->room().create(game->types().get("zaslonaobjr"), 480, 270, 0);
+            const bool killed = run_until_gone(p, 24) < 24;
+            EXPECT_EQ(killed, c.killed);
+            EXPECT_EQ(count("punktacja3"), c.killed ? 1 : 0);
+            EXPECT_EQ(count("spitobj"), 1);
+            EXPECT_EQ(g().life, 110);
+        }
+}
+
+}  // namespace
