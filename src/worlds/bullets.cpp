@@ -184,6 +184,11 @@ void pociskmaly::draw() {
     draw_self();
 }
 
+void pociskmaly::extras() {
+    Bullet::extras();
+    set_hspeed(paused() ? 0 : -row().speed);
+}
+
 const BulletRow& pociskmaly::bullet() const { return soldier_bullet; }
 const BulletRow& pociskmaly2::bullet() const { return jeep_bullet; }
 

@@ -49,6 +49,12 @@ struct pociskmaly : Bullet {
     void create() override;
     void draw() override;
     const BulletRow& bullet() const override;
+
+protected:
+    /// Its speed, which the runtime applies after the step: it meets the zombie where it
+    /// stood as the step began.
+    void extras() override;
+    void move() override {}
 };
 
 /// The jeep's bullet: cuts deeper, and rests entirely while paused.

@@ -166,3 +166,35 @@ TEST_F(Touch, TheMotorbikeReleasesItsEmitterOnEveryExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bullet tests its contact where it stood as the step began, and the runtime moves it by its
+// speed after the step: it hurts in the step after the move that takes its box onto the
+// zombie's. The shell moves its 8 px in its own step, before its test.
+TEST_F(Touch, BulletsMeetTheZombieAtTheStepTheirFlightReachesIt) {
+    struct Case {
+        const char* type;
+        double y, gap;  // the gap from the zombie's box to the shot's, along the lane
+        int step;       // the step in which it hurts
+    };
+    const Case cases[] = {
+        {"pociskmaly", 325, -1, 1},  {"pociskmaly", 325, 10, 2},  {"pociskmaly", 325, 25, 3},
+        {"pociskmaly", 325, 26, 3},  {"pociskmaly2", 272, 10, 2}, {"pociskmaly2", 272, 60, 4},
+        {"pociskobj", 253, 7, 1},    {"pociskobj", 253, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " short by " + std::to_string(int(c.gap)));
+        auto& shot = put(c.type, 600, c.y, 1, 1000, false);
+        shot.x += zombie().bbox().right + c.gap - shot.bbox().left;
+        int hurt_at = 0;
+        for (int i = 1; i <= 6 && hurt_at == 0; ++i) {
+            game->step();
+            if (g().life < 200) hurt_at = i;
+        }
+        EXPECT_EQ(hurt_at, c.step);
+        clear(c.type);
+    }
+}
+
+}  // namespace
