@@ -54,10 +54,14 @@ void Boss::spit_test() {
     if (!meets_spit(*this)) return;
     white_flash(*this);
     destroy_spits(*this);
-    if (row().hit_popup) spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
+    hit_popup();
     lifen -= global.spitdmg;
     create_named(*this, "wybuch2obj", x, y);
     if (row().gene_per_hit && losgen == 1) drop_gene(*this, x, y);
+}
+
+void Boss::hit_popup() {
+    if (row().hit_popup) spawn<punktacja1>(x, y, depth)->value = global.spitdmg;
 }
 
 void Boss::check_flight() {

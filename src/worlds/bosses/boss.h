@@ -95,6 +95,9 @@ protected:
     /// The spit test: a white flash, every spit gone, the damage popup (unless the row has
     /// none), the hit points, the splash and, in the Sewers, a gene.
     virtual void spit_test();
+    /// The damage popup of a spit hit at (x, y), showing `global.spitdmg`, unless the row has
+    /// none.
+    void hit_popup();
     /// Sets the flight flag once the zombie is dead or reviving.
     void check_flight();
     void size_pulse();

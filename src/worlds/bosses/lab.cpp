@@ -91,13 +91,15 @@ void drifterobj::charge_shield() {
     }
 }
 
-// The shield swallows one spit whole: an energy burst, no damage, no flash and no popup.
+// The shield swallows one spit whole: an energy burst, no damage and no flash, though the
+// popup still shows the damage the spit carried.
 void drifterobj::spit_test() {
     if (tarczaakt == 0) {
         Boss::spit_test();
         return;
     }
     if (!meets_spit(*this)) return;
+    hit_popup();
     destroy_spits(*this);
     create_named(*this, "wybuchenerobj", x, y);
     timerladuje = 0;
