@@ -14,9 +14,10 @@ namespace {
 
 std::string nt(double v) { return number_text(v); }
 
-// The Spit Cooldown level past which a spit would need no time at all.
+// The spit's cooldown in seconds at a Spit Cooldown level, never below 0. From level 24 the
+// spit is ready at once and the node sells no more.
 double cooldown_seconds(double level) { return std::max(0.0, (480 - 20 * level) / 60); }
-bool cooldown_sold_out(double level) { return 480 - 20 * (level + 1) <= 0; }
+bool cooldown_sold_out(double level) { return cooldown_seconds(level) == 0; }
 
 std::string skin_line(double l) {
     return "  Current " + nt(2 * l) + "%" + "    Next  " + nt(2 * (l + 1)) + "%";
@@ -32,8 +33,7 @@ std::string spit_line(double l) {
     return "  Current " + nt(70 + 10 * l * l) + "  Next  " + nt(70 + 10 * (l + 1) * (l + 1));
 }
 std::string cooldown_line(double l) {
-    double next = cooldown_sold_out(l) ? cooldown_seconds(l) : cooldown_seconds(l + 1);
-    return "Current " + nt(cooldown_seconds(l)) + "      Next " + nt(next);
+    return "Current " + nt(cooldown_seconds(l)) + "      Next " + nt(cooldown_seconds(l + 1));
 }
 
 using G = Global;

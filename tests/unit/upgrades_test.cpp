@@ -91,11 +91,15 @@ TEST(SkillNodes, CardNumbersKeepThreeCharactersOfTheQuotient) {
     EXPECT_EQ(card_text(999.5), "999.50");
 }
 
-// Past level 23 a spit would need no time: the node sells no more and never shows less than 0.
-TEST(SkillNodes, SpitCooldownStopsBeforeZero) {
+// Level 24 leaves no cooldown, the spit ready at once: the node sells it and no level after,
+// and its card never shows less than 0.
+TEST(SkillNodes, SpitCooldownSellsLevelTwentyFourAndNoMore) {
     EXPECT_TRUE(std::isfinite(price_at("spittimerobj", 22)));
-    EXPECT_TRUE(std::isinf(price_at("spittimerobj", 23)));
-    EXPECT_EQ(node("spittimerobj").effect(23), "Current 0.33      Next 0.33");
+    EXPECT_TRUE(std::isfinite(price_at("spittimerobj", 23)));
+    EXPECT_TRUE(std::isinf(price_at("spittimerobj", 24)));
+    EXPECT_EQ(node("spittimerobj").effect(22), "Current 0.67      Next 0.33");
+    EXPECT_EQ(node("spittimerobj").effect(23), "Current 0.33      Next 0");
+    EXPECT_EQ(node("spittimerobj").effect(24), "Current 0      Next 0");
     EXPECT_EQ(node("spittimerobj").effect(30), "Current 0      Next 0");
 }
 
