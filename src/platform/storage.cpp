@@ -142,7 +142,7 @@ ReadResult Storage::read_file(std::string_view name) const {
     if (::fstat(fd, &st) != 0) return fail(ReadStatus::unreadable, errno_text());
     if (!S_ISREG(st.st_mode)) return fail(ReadStatus::damaged, kind_of(st.st_mode));
     if (std::size_t(st.st_size) > max_file_size) return fail(ReadStatus::damaged, "larger than 1 MB");
-    if (before_read && !before_read()) return fail(ReadStatus::unreadable, "Input/output error");
+    if (before_read && !before_read(name)) return fail(ReadStatus::unreadable, "Input/output error");
     char buf[8192];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -100,10 +100,10 @@ public:
 
     /// Test hooks, empty in play. before_rename is called after the temporary file is
     /// written and synced, right before the rename; false makes the write fail there.
-    /// before_read is called before a file is read; false makes the read fail as an I/O
-    /// error would.
+    /// before_read is called with the file's name before it is read; false makes the read
+    /// fail as an I/O error would.
     std::function<bool()> before_rename;
-    std::function<bool()> before_read;
+    std::function<bool(std::string_view name)> before_read;
 
 private:
     void notice(const std::string& what);

@@ -242,7 +242,7 @@ TEST_F(Saves, ASecondCopyOnTheFolderNeitherDamagesTheFirstNorSavesSilently) {
 TEST_F(Saves, ASaveThatCannotBeReadIsNeverReplacedByDefaults) {
     save_in("poziom3", 60, 1234, 7);
     const std::string saved = *game->storage().read(trevalo_sav);
-    game->storage().before_read = [] { return false; };  // as an I/O error would
+    game->storage().before_read = [](std::string_view) { return false; };  // as an I/O error would
     testing::internal::CaptureStderr();
     game->start_room("poziom3");
     EXPECT_EQ(g().life, 110);  // on defaults

@@ -326,7 +326,7 @@ TEST_F(IniTest, MixedAndStrayLineEndsReadRightAndUnchangedLinesStayAsTheyWere) {
 
 TEST_F(IniTest, AFileThatCannotBeReadIsNeverRewritten) {
     put("sav.ini", "[poziom]\npoziom1=1\npoziom2=1\n");
-    storage->before_read = [] { return false; };
+    storage->before_read = [](std::string_view) { return false; };
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ini.write_real("status", "reset", 0));
     EXPECT_FALSE(ini.delete_key("poziom", "poziom1"));
@@ -518,7 +518,7 @@ TEST_F(StorageTest, LoadMapTellsMissingDamagedUnreadableAndOkApart) {
 
     // A read that fails (no permission, an I/O error) is unreadable, not damaged.
     ASSERT_TRUE(storage->save_map("trevalo.sav", sample_map()));
-    storage->before_read = [] { return false; };
+    storage->before_read = [](std::string_view) { return false; };
     EXPECT_EQ(storage->load_map("trevalo.sav").status, MapStatus::unreadable);
     EXPECT_EQ(storage->read_file("trevalo.sav").status, rt::ReadStatus::unreadable);
     storage->before_read = nullptr;
