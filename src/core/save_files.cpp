@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/zombie.h"
@@ -52,19 +51,32 @@ double real_or(const rt::ValueMap& m, const char* key, double dflt) {
     return std::isfinite(d) ? d : dflt;
 }
 
-// Deals with a "trevalo.sav" that did not load: a damaged one is set aside by rename, so
-// that writing the defaults never destroys it; one that cannot be read, or cannot be set
-// aside, is held: the game runs on defaults without writing over it, and says so.
-void keep_unloadable(rt::Game& game, const rt::MapResult& r) {
-    auto& st = game.storage();
-    if (r.status == rt::MapStatus::damaged && st.set_aside(trevalo_sav, trevalo_bad)) {
-        std::fprintf(stderr, "shambler: %s is damaged (%s); kept as %s, starting from defaults\n",
-                     trevalo_sav, r.reason.c_str(), trevalo_bad);
+// Deals with a save file that did not load: a damaged one is set aside by rename, so that
+// writing the defaults never destroys it; one that cannot be read, or cannot be set aside,
+// is held: the game runs on defaults without writing over it. Either way the screen says so.
+void keep_unloadable(rt::Storage& st, const char* name, const char* aside, bool damaged,
+                     const std::string& reason) {
+    const std::string save = std::string("the save ") + name;
+    if (damaged && st.set_aside(name, aside)) {
+        st.notice(save + " is damaged (" + reason + "): kept as " + aside +
+                  ", starting from defaults");
         return;
     }
-    st.hold(trevalo_sav, std::string("the save ") + trevalo_sav + " cannot be " +
-                             (r.status == rt::MapStatus::damaged ? "set aside" : "read") + " (" +
-                             r.reason + "): playing on defaults without saving over it");
+    st.hold(name, save + " cannot be " + (damaged ? "set aside" : "read") + " (" + reason +
+                      "): playing on defaults without saving over it");
+}
+
+void keep_unloadable(rt::Game& game, const rt::MapResult& r) {
+    keep_unloadable(game.storage(), trevalo_sav, trevalo_bad, r.status == rt::MapStatus::damaged,
+                    r.reason);
+}
+
+// A "sav.ini" that is damaged (too large, not a file) or cannot be read would read as missing
+// and be replaced whole by the next write, taking the level flags and volumes with it.
+void keep_unloadable_ini(rt::Storage& st) {
+    rt::ReadResult r = st.read_file(sav_ini);
+    if (r.status == rt::ReadStatus::damaged || r.status == rt::ReadStatus::unreadable)
+        keep_unloadable(st, sav_ini, sav_ini_bad, r.status == rt::ReadStatus::damaged, r.reason);
 }
 
 zombieobj* the_zombie(rt::Game& game) {
@@ -197,6 +209,7 @@ void wczytaniestanu(rt::Game& game) {
     // 2. The current room.
     const std::string room = game.room_name();
     // 3. The restart flag.
+    keep_unloadable_ini(st);
     // Only a 1 asks for a fresh start; a hand-edited 5 or -1 must not start the zombie dead.
     if (st.exists(sav_ini))
         g.restart = rt::IniFile(st, sav_ini).read_real("status", "reset", 0) == 1 ? 1 : 0;

@@ -12,6 +12,7 @@ class Canvas;
 namespace shambler {
 
 inline constexpr const char* sav_ini = "sav.ini";
+inline constexpr const char* sav_ini_bad = "sav.ini.bad";
 inline constexpr const char* trevalo_sav = "trevalo.sav";
 inline constexpr const char* trevalo_bad = "trevalo.sav.bad";
 
@@ -35,15 +36,16 @@ void zapisresetu(rt::Game& game, double mus, double sfx);
 /// file exists, each clamped to 0..1 (a missing or unreadable value keeps 1).
 void wczytajglosnosc(rt::Game& game);
 
-/// The room-start load rule: first values, then what the two files allow.
+/// The room-start load rule: first values, then what the two files allow. A damaged save
+/// file is first set aside as its ".bad" name; one that cannot be read is held.
 void wczytaniestanu(rt::Game& game);
 
 /// True when "trevalo.sav" has vanished and may be written again with the defaults (not
 /// when the folder runs without saving: the defaults would never land).
 bool zapis_zniknal(rt::Game& game);
 
-/// Shows the save folder's notices (another copy running, a folder that cannot be written,
-/// a save that cannot be read) in a strip along the top of the screen.
+/// Shows the save folder's notices (another copy running, a folder or save that cannot be
+/// written, a save that cannot be read or was set aside) in a strip along the top of the screen.
 void draw_save_notices(rt::Game& game, rt::Canvas& c);
 
 }  // namespace shambler

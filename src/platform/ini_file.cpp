@@ -183,11 +183,14 @@ bool IniFile::write_real(std::string_view section, std::string_view key, double 
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     Line line = classify(std::string(key) + "=" + std::string(buf, r.ptr));
 
-    // A file that is there but cannot be read is never replaced by one holding only this key.
+    // A file that is there but cannot be read, or is damaged, is never replaced by one
+    // holding only this key.
     ReadResult old = storage_.read_file(name_);
-    if (old.status == ReadStatus::unreadable) {
+    if (old.status == ReadStatus::unreadable || old.status == ReadStatus::damaged) {
         std::cerr << "ini: not storing " << section << "/" << key << " in " << name_
-                  << ": the file cannot be read (" << old.reason << ")\n";
+                  << ": the file "
+                  << (old.status == ReadStatus::damaged ? "is damaged" : "cannot be read") << " ("
+                  << old.reason << ")\n";
         return false;
     }
     Doc doc = parse(old.ok() ? old.bytes : "");

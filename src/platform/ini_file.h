@@ -7,8 +7,8 @@
 // Syntax: "[section]" headers, "key=value" lines (blanks around names and values ignored,
 // a value may be in double quotes), ';' or '#' comment lines, blank lines. Lines end at LF,
 // CR LF or a lone CR, each line keeping its own end on rewrite (new lines take the first
-// line's); a UTF-8 byte order mark is kept too. A file that exists but cannot be read is
-// never rewritten. Names are case-sensitive.
+// line's); a UTF-8 byte order mark is kept too. A file that exists but cannot be read, or is
+// damaged (too large, not a regular file), is never rewritten. Names are case-sensitive.
 // A line that is none of these, and a key before the first header, is skipped on reading
 // and kept verbatim on rewrite. A value that is not a finite decimal number ("abc", "",
 // "nan", "inf", "1.5x") reads as missing, never as 0. When a key appears twice in a

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -22,12 +24,31 @@ void report(const std::string& what) { std::cerr << "storage: " << what << "\n";
 
 std::string errno_text() { return std::strerror(errno); }
 
-// Writes every byte, retrying short writes and interrupts.
+// A temporary is the target's name, this mark and six letters or digits from mkstemp.
+constexpr std::string_view temp_mark = ".tmp-";
+constexpr std::size_t temp_letters = 6;
+
+bool is_temporary(std::string_view name) {
+    std::size_t at = name.rfind(temp_mark);
+    if (at == std::string_view::npos || at == 0 ||
+        name.size() != at + temp_mark.size() + temp_letters)
+        return false;
+    return std::all_of(name.end() - temp_letters, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Writes every byte, retrying short writes and interrupts; the write that finds no more room
+// (a full disk, the file-size limit) fails.
 bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
         }
         bytes.remove_prefix(std::size_t(n));
@@ -54,6 +75,9 @@ const char* kind_of(mode_t mode) {
 }  // namespace
 
 Storage::Storage(std::filesystem::path dir) : dir_(std::move(dir)) {
+    // Past the file-size limit a write fails with EFBIG, as on a full disk, rather than the
+    // signal killing the game halfway through a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string no_saving = "; progress will not be saved";
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -79,6 +103,19 @@ Storage::Storage(std::filesystem::path dir) : dir_(std::move(dir)) {
         return;
     }
     usable_ = true;
+    remove_leftovers();
+}
+
+void Storage::remove_leftovers() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!is_temporary(name) ||
+            entry.symlink_status(ec).type() != std::filesystem::file_type::regular)
+            continue;
+        if (::unlink(entry.path().c_str()) != 0 && errno != ENOENT)
+            report("cannot delete " + entry.path().string() + ": " + errno_text());
+    }
 }
 
 Storage::~Storage() {
@@ -142,7 +179,7 @@ ReadResult Storage::read_file(std::string_view name) const {
     if (::fstat(fd, &st) != 0) return fail(ReadStatus::unreadable, errno_text());
     if (!S_ISREG(st.st_mode)) return fail(ReadStatus::damaged, kind_of(st.st_mode));
     if (std::size_t(st.st_size) > max_file_size) return fail(ReadStatus::damaged, "larger than 1 MB");
-    if (before_read && !before_read()) return fail(ReadStatus::unreadable, "Input/output error");
+    if (before_read && !before_read(name)) return fail(ReadStatus::unreadable, "Input/output error");
     char buf[8192];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -168,7 +205,8 @@ bool Storage::write_atomic(std::string_view name, std::string_view bytes) {
     std::filesystem::path target = path(name);
     if (!can_write(name)) return false;  // told already, as a notice
     // mkstemp makes a name no other writer uses, in this copy or a crashed one.
-    std::string temp = (dir_ / (std::string(name) + ".tmp-XXXXXX")).string();
+    std::string temp =
+        (dir_ / (std::string(name).append(temp_mark).append(temp_letters, 'X'))).string();
     auto failed = [&](const std::string& why) {
         if (!write_failure_told_) {
             write_failure_told_ = true;
@@ -216,7 +254,7 @@ MapResult Storage::load_map(std::string_view name) const {
     case ReadStatus::missing: return result;
     case ReadStatus::unreadable:
         result.status = MapStatus::unreadable;
-        result.reason = "cannot be read: " + read.reason;
+        result.reason = read.reason;
         break;
     case ReadStatus::damaged:
         result.status = MapStatus::damaged;

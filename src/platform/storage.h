@@ -3,12 +3,14 @@
 // temporary file of a unique name beside the target, are flushed to disk and then renamed
 // over the old file, so a crash or a failed write leaves the old file whole.
 //
-// One copy of the game at a time owns a folder: a Storage holds a lock on it for its life.
-// A copy that cannot take the lock (another one runs), or a folder that cannot be written,
-// runs without saving. A file may also be held: left as it is, never written or removed in
-// this session (a save that cannot be read is never replaced by defaults). Such problems are
-// notices, told once each on stderr and kept for the game to show on screen; other failures
-// print one line to stderr and report false. Nothing here throws on a bad file.
+// One copy of the game at a time owns a folder: a Storage holds a lock on it for its life,
+// and on taking it deletes the temporaries that saves cut short left behind. A copy that
+// cannot take the lock (another one runs), or a folder that cannot be written, runs without
+// saving; a write past the file-size limit fails as on a full disk. A file may also be held:
+// left as it is, never written or removed in this session (a save that cannot be read is
+// never replaced by defaults). Such problems are notices, told once each on stderr and kept
+// for the game to show on screen; other failures print one line to stderr and report false.
+// Nothing here throws on a bad file.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -90,6 +92,8 @@ public:
 
     /// What the player must be told about the save folder, each once, oldest first.
     const std::vector<std::string>& notices() const { return notices_; }
+    /// Adds a notice, printed on stderr the first time; one told already is not repeated.
+    void notice(const std::string& what);
 
     /// Loads a value map file: ok, missing, unreadable (could not be read) or damaged (read
     /// and found unfit), the last two reported with the reason. Loading never changes it.
@@ -100,13 +104,14 @@ public:
 
     /// Test hooks, empty in play. before_rename is called after the temporary file is
     /// written and synced, right before the rename; false makes the write fail there.
-    /// before_read is called before a file is read; false makes the read fail as an I/O
-    /// error would.
+    /// before_read is called with the file's name before it is read; false makes the read
+    /// fail as an I/O error would.
     std::function<bool()> before_rename;
-    std::function<bool()> before_read;
+    std::function<bool(std::string_view name)> before_read;
 
 private:
-    void notice(const std::string& what);
+    // Deletes the temporaries of interrupted writes; only the lock's holder may.
+    void remove_leftovers();
 
     std::filesystem::path dir_;
     int lock_fd_ = -1;

@@ -1,11 +1,15 @@
 // The two save files: the room-start table, the full save, the gene write, the progress
 // reset, and what a damaged or hand-edited file does.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,19 @@
 namespace {
 
 using namespace shambler;
+
+// The texts on screen after one step (the save folder's notices among them).
+std::vector<std::string> screen_texts(rt::Game& game) {
+    game.canvas()->set_text_record(true);
+    game.step();
+    return game.canvas()->texts_drawn();
+}
+
+bool shows(rt::Game& game, const std::string& part) {
+    for (const auto& t : screen_texts(game))
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
 
 struct Saves : ::testing::Test {
     testing_support::TempDir dir;
@@ -129,6 +146,8 @@ TEST_F(Saves, ADamagedMapIsKeptAsideAndNeverOverwrittenInPlace) {
     EXPECT_EQ(*game->storage().read(trevalo_bad), "SHMAP 1\nforsa R garbage\n");
     EXPECT_EQ(map().size(), 28u);
     EXPECT_EQ(g().life, 110);
+    EXPECT_TRUE(shows(*game, "the save trevalo.sav is damaged"));
+    EXPECT_TRUE(shows(*game, "kept as trevalo.sav.bad"));
 }
 
 TEST_F(Saves, WritersOnAMissingOrDamagedFileStartFromTheDefaults) {
@@ -203,19 +222,6 @@ TEST_F(Saves, ADamagedSavIniNeverStopsTheGameAndVolumesStayInRange) {
     }
 }
 
-// The texts on screen after one step (the save folder's notices among them).
-std::vector<std::string> screen_texts(rt::Game& game) {
-    game.canvas()->set_text_record(true);
-    game.step();
-    return game.canvas()->texts_drawn();
-}
-
-bool shows(rt::Game& game, const std::string& part) {
-    for (const auto& t : screen_texts(game))
-        if (t.find(part) != std::string::npos) return true;
-    return false;
-}
-
 TEST_F(Saves, ASecondCopyOnTheFolderNeitherDamagesTheFirstNorSavesSilently) {
     save_in("poziom3", 60, 1234, 7);
     const std::string saved = *game->storage().read(trevalo_sav);
@@ -242,7 +248,7 @@ TEST_F(Saves, ASecondCopyOnTheFolderNeitherDamagesTheFirstNorSavesSilently) {
 TEST_F(Saves, ASaveThatCannotBeReadIsNeverReplacedByDefaults) {
     save_in("poziom3", 60, 1234, 7);
     const std::string saved = *game->storage().read(trevalo_sav);
-    game->storage().before_read = [] { return false; };  // as an I/O error would
+    game->storage().before_read = [](std::string_view) { return false; };  // as an I/O error would
     testing::internal::CaptureStderr();
     game->start_room("poziom3");
     EXPECT_EQ(g().life, 110);  // on defaults
@@ -309,6 +315,101 @@ TEST_F(Saves, OnlyAResetFlagOfOneStartsAfresh) {
         EXPECT_EQ(g().life, 60);  // the restore, not a dead zombie
         EXPECT_EQ(zombie().sumaklik, 7);
     }
+}
+
+TEST_F(Saves, ADamagedOrUnreadableSavIniIsKeptAndSaidOnScreen) {
+    namespace fs = std::filesystem;
+    const std::string levels = "[poziom]\npoziom1=1\npoziom2=1\n[muzyka]\nmus=0.5\n";
+    const std::string oversized = levels + std::string(rt::Storage::max_file_size, ';') + "\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& ini)> make;
+        const char* shown;
+        bool set_aside;
+    };
+    const Case cases[] = {
+        {"over the size limit", [&](const fs::path& ini) { std::ofstream(ini) << oversized; },
+         "the save sav.ini is damaged (larger than 1 MB): kept as sav.ini.bad", true},
+        {"a FIFO", [](const fs::path& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0644), 0); },
+         "the save sav.ini is damaged (a FIFO): kept as sav.ini.bad", true},
+        {"unreadable",
+         [&](const fs::path& ini) {
+             std::ofstream(ini) << levels;
+             game->storage().before_read = [](std::string_view name) { return name != sav_ini; };
+         },
+         "the save sav.ini cannot be read (", false},
+        {"damaged, with its aside name taken",
+         [&](const fs::path& ini) {
+             std::ofstream(ini) << oversized;
+             fs::create_directories(ini.parent_path() / "sav.ini.bad" / "in the way");
+         },
+         "the save sav.ini cannot be set aside (larger than 1 MB)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.reset();
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry);
+        SetUp();
+        const fs::path ini = game->storage().path(sav_ini);
+        const fs::path bad = game->storage().path("sav.ini.bad");
+        c.make(ini);
+        const auto kind = fs::symlink_status(ini).type();
+        const auto size = fs::is_regular_file(ini) ? fs::file_size(ini) : 0;
+        testing::internal::CaptureStderr();
+        game->start_room("poziom1");
+        rt::IniFile(game->storage(), sav_ini).write_real("poziom", "poziom3", 1);
+        EXPECT_TRUE(shows(*game, c.shown));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+        game->storage().before_read = nullptr;
+        const fs::path& original = c.set_aside ? bad : ini;
+        EXPECT_EQ(fs::symlink_status(original).type(), kind);
+        std::error_code ec;
+        if (size) {
+            EXPECT_EQ(fs::file_size(original, ec), size);
+        }
+        if (c.set_aside) {
+            // A new file in its place takes the writes of this session.
+            rt::IniFile fresh(game->storage(), sav_ini);
+            EXPECT_EQ(fresh.read_real("status", "reset", -1), 0);
+            EXPECT_EQ(fresh.read_real("poziom", "poziom3", 0), 1);
+        } else if (fs::is_regular_file(ini) && size == levels.size()) {
+            EXPECT_EQ(*game->storage().read(sav_ini), levels);
+        }
+    }
+}
+
+TEST_F(Saves, ASaveOverTheFileSizeLimitFailsAsOnAFullDiskAndTheGameGoesOn) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.path() / "limited";
+    // In a child, so that the limit (and the signal it raises by default) stays there.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int faults = 0;
+        {
+            auto limited = testing_support::make_shambler(folder);
+            limited->start_room("poziom3");
+            const std::string saved = limited->storage().read(trevalo_sav).value_or("");
+            const rlimit limit{.rlim_cur = 64, .rlim_max = 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            auto& gl = limited->state<Global>();
+            gl.nazwpok = "poziom3";
+            gl.life = 60;
+            pelnyzapis(*limited);
+            if (limited->storage().read(trevalo_sav) != saved) faults |= 1;
+            if (!shows(*limited, "cannot save")) faults |= 2;
+            for (int i = 0; i < 60; ++i) limited->step();
+            for (const auto& e : fs::directory_iterator(folder))
+                if (e.path().filename().string().find(".tmp-") != std::string::npos) faults |= 4;
+        }
+        std::_Exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    // 1: the old save changed, 2: no notice on screen, 4: a temporary left behind.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

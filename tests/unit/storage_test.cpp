@@ -324,15 +324,21 @@ TEST_F(IniTest, MixedAndStrayLineEndsReadRightAndUnchangedLinesStayAsTheyWere) {
               "[muzyka]\r\nmus=0.5\r\r\n[efekty]\nsfx=0.125\r[poziom]\rpoziom1=1\npoziom2=1\r\n");
 }
 
-TEST_F(IniTest, AFileThatCannotBeReadIsNeverRewritten) {
-    put("sav.ini", "[poziom]\npoziom1=1\npoziom2=1\n");
-    storage->before_read = [] { return false; };
+TEST_F(IniTest, AFileThatCannotBeReadOrIsDamagedIsNeverRewritten) {
+    const std::string levels = "[poziom]\npoziom1=1\npoziom2=1\n";
+    const std::string oversized = levels + std::string(Storage::max_file_size, ';') + "\n";
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ini.write_real("status", "reset", 0));
-    EXPECT_FALSE(ini.delete_key("poziom", "poziom1"));
+    for (bool read_fails : {true, false}) {
+        SCOPED_TRACE(read_fails ? "unreadable" : "over the size limit");
+        const std::string& text = read_fails ? levels : oversized;
+        put("sav.ini", text);
+        storage->before_read = [&](std::string_view) { return !read_fails; };
+        EXPECT_FALSE(ini.write_real("status", "reset", 0));
+        EXPECT_FALSE(ini.delete_key("poziom", "poziom1"));
+        storage->before_read = nullptr;
+        EXPECT_TRUE(get("sav.ini") == text);
+    }
     testing::internal::GetCapturedStderr();
-    storage->before_read = nullptr;
-    EXPECT_EQ(get("sav.ini"), "[poziom]\npoziom1=1\npoziom2=1\n");
 }
 
 TEST_F(IniTest, NamesAreCaseSensitive) {
@@ -518,7 +524,7 @@ TEST_F(StorageTest, LoadMapTellsMissingDamagedUnreadableAndOkApart) {
 
     // A read that fails (no permission, an I/O error) is unreadable, not damaged.
     ASSERT_TRUE(storage->save_map("trevalo.sav", sample_map()));
-    storage->before_read = [] { return false; };
+    storage->before_read = [](std::string_view) { return false; };
     EXPECT_EQ(storage->load_map("trevalo.sav").status, MapStatus::unreadable);
     EXPECT_EQ(storage->read_file("trevalo.sav").status, rt::ReadStatus::unreadable);
     storage->before_read = nullptr;
@@ -590,6 +596,36 @@ TEST_F(StorageTest, AFolderThatCannotBeWrittenIsToldOnce) {
     EXPECT_FALSE(storage->write_atomic("trevalo.sav", "x"));
     EXPECT_FALSE(storage->exists("trevalo.sav"));
     EXPECT_TRUE(storage->write_atomic("sav.ini", "x"));
+}
+
+TEST_F(StorageTest, TheCopyHoldingTheLockRemovesLeftoverTemporaries) {
+    const std::set<std::string> leftovers = {"trevalo.sav.tmp-a1B2c3", "sav.ini.tmp-Zz09Qx"};
+    const std::set<std::string> kept = {"trevalo.sav", "sav.ini.bad", "trevalo.sav.tmp",
+                                        "sav.ini.tmp-abc", "sav.ini.tmp-abcdefg",
+                                        "sav.ini.tmp-ab.cde", "notes.txt"};
+    for (const auto& name : leftovers) put(name, "half a save");
+    for (const auto& name : kept) put(name, "kept");
+    fs::create_directory(dir / "trevalo.sav.tmp-folder");
+    ASSERT_EQ(::mkfifo((dir / "sav.ini.tmp-fifo00").c_str(), 0644), 0);
+    fs::create_symlink(dir / "notes.txt", dir / "sav.ini.tmp-link00");
+    std::set<std::string> all = kept;
+    all.insert(leftovers.begin(), leftovers.end());
+    all.insert({"trevalo.sav.tmp-folder", "sav.ini.tmp-fifo00", "sav.ini.tmp-link00"});
+
+    testing::internal::CaptureStderr();
+    {
+        Storage second(dir);  // without the lock: the first copy may be writing them
+        EXPECT_TRUE(second.locked_out());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(files(), all);
+
+    storage.reset();
+    Storage next(dir);
+    EXPECT_FALSE(next.locked_out());
+    for (const auto& name : leftovers) all.erase(name);
+    EXPECT_EQ(files(), all);
+    EXPECT_EQ(get("notes.txt"), "kept");
 }
 
 }  // namespace
