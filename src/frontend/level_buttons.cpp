@@ -17,8 +17,8 @@ namespace {
 const char* const world_badges[] = {"guzikpoziomu1spr", "guzikpoziomu2spr", "guzikpoziomu3spr",
                                     "guzikpoziomu4spr"};
 
-// The number stands on an upright tag on the badge's lower rim, below the padlock at the
-// lowest point of its bob; the badge turns beneath it.
+// The number stands on an upright tag on the badge's lower rim, drawn after the padlock so
+// neither its bob nor its swing hides it; the badge turns beneath it.
 constexpr double tag_drop = 33;
 constexpr double number_scale = 0.8;
 // The number's colours: yellow to orange, grey while locked.
