@@ -3,8 +3,6 @@
 // wobble as they slowly turn.
 #include "frontend/level_buttons.h"
 
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <utility>
 
@@ -19,11 +17,13 @@ namespace {
 const char* const world_badges[] = {"guzikpoziomu1spr", "guzikpoziomu2spr", "guzikpoziomu3spr",
                                     "guzikpoziomu4spr"};
 
-// How far below the badge's centre its number stands, before the badge's turn.
-constexpr double number_drop = 27;
-// The number's colours: yellow to sky blue, grey while locked.
-constexpr rt::Colour number_top = 65535, number_bottom = 0xffc020;
-constexpr rt::Colour number_locked = 0xc0c0c0, number_locked_bottom = 0x707070;
+// The number stands on an upright tag on the badge's lower rim, drawn after the padlock so
+// neither its bob nor its swing hides it; the badge turns beneath it.
+constexpr double tag_drop = 33;
+constexpr double number_scale = 0.8;
+// The number's colours: yellow to orange, grey while locked.
+constexpr rt::Colour number_top = 65535, number_bottom = 0x20a0ff;
+constexpr rt::Colour number_locked = 0xd0d0d0, number_locked_bottom = 0x909090;
 
 template <int... N>
 void add_levels(rt::TypeRegistry& t, std::integer_sequence<int, N...>) {
@@ -110,19 +110,18 @@ void guzikpoziomu::step() {
 void guzikpoziomu::draw() {
     shadow3(*this);
     auto& c = canvas();
-    double a = image_angle * std::numbers::pi / 180;
-    double nx = x + number_drop * std::sin(a) * image_yscale;
-    double ny = y + number_drop * std::cos(a) * image_yscale;
-    bool locked = image_index == 0;
-    c.text(nx, ny, std::to_string(level()),
-           {.font = global.fontalt1, .halign = rt::HAlign::centre, .valign = rt::VAlign::middle,
-            .colour = locked ? number_locked : number_top,
-            .gradient = locked ? number_locked_bottom : number_bottom,
-            .xscale = 0.8 * image_xscale, .yscale = 0.8 * image_yscale, .angle = image_angle});
     const rt::Sprite& lock = spr("klodkaspr");
     if (image_index == 0) c.sprite(lock, 0, x, y + unosz1, 1, 1, wah1);
     else if (image_index == 1) c.sprite(lock, liczanim1, x, y + unosz1, 1, 1, unosz1 / 2);
     else if (image_index == 2) image_angle = unosz1 / 2;
+    double ty = y + tag_drop * image_yscale;
+    c.sprite(spr("tabliczkaspr"), 0, x, ty, image_xscale, image_yscale);
+    bool locked = image_index == 0;
+    c.text(x, ty, std::to_string(level()),
+           {.font = global.fontalt1, .halign = rt::HAlign::centre, .valign = rt::VAlign::middle,
+            .colour = locked ? number_locked : number_top,
+            .gradient = locked ? number_locked_bottom : number_bottom,
+            .xscale = number_scale * image_xscale, .yscale = number_scale * image_yscale});
 }
 
 void guzikpoziomu::describe(rt::Fields& f) {

@@ -44,7 +44,7 @@ struct TextStyle {
     HAlign halign = HAlign::left;     // per line
     VAlign valign = VAlign::top;      // of the whole block
     Colour colour = c_white;          // the top of each line when there is a gradient
-    std::optional<Colour> gradient;   // the bottom of each line: a top-to-bottom gradient
+    std::optional<Colour> gradient{}; // the bottom of each line: a top-to-bottom gradient
     double alpha = 1;
     double xscale = 1, yscale = 1;    // negative mirrors
     double angle = 0;                 // degrees counter-clockwise, the block about (x, y)

@@ -70,8 +70,12 @@ double Sign::drift(double m) const {
 }
 
 void Sign::draw() {
-    const SignLook& l = sign_look(world_);
     draw_self();
+    draw_text();
+}
+
+void Sign::draw_text() {
+    const SignLook& l = sign_look(world_);
     auto& c = canvas();
     c.text(x + l.text_dx, y + l.text_dy, tekst,
            {.font = l.font ? game().assets().find_font(l.font) : global.fontalt2,
@@ -94,9 +98,21 @@ int infoobj1::world() const {
     return w == 1 ? 0 : w;  // the Laboratory has a sign of its own
 }
 
+infoobj1::~infoobj1() {
+    if (lettering_) game().detach(lettering_.get());
+}
+
 void infoobj1::create() {
     Sign::create();
     depth = -8;
+    if (world_ == 0) {
+        lettering_ = std::make_unique<Lettering>(*this, depth);
+        game().attach(lettering_.get());
+    }
+}
+
+void infoobj1::Lettering::draw_at_depth(rt::Canvas&) {
+    if (sign.live() && sign.visible) sign.draw_text();
 }
 
 void infoobj1::step() {
@@ -108,7 +124,11 @@ void infoobj1::step() {
 
 void infoobj1::draw() {
     // In the Sewers the sign hangs on the wall, behind the floor and the water.
-    if (world_ == 0) depth = 2;
+    if (world_ == 0) {
+        depth = 2;
+        draw_self();
+        return;
+    }
     Sign::draw();
     if (world_ != 3) return;
     auto& c = canvas();

@@ -3,9 +3,11 @@
 // scenery. `infoobj1` serves the Sewers, the Road and the City, `infoobj2` the Laboratory; the
 // level controllers create them by name.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/object.h"
+#include "platform/room.h"
 
 namespace shambler {
 
@@ -37,6 +39,8 @@ struct Sign : Obj {
     void describe(rt::Fields& f) override;
 
 protected:
+    /// The board's text, by the world's look.
+    void draw_text();
     /// The world whose look the sign takes.
     virtual int world() const = 0;
     /// The drift speed for momentum m.
@@ -46,12 +50,25 @@ protected:
 
 /// The sign of the Sewers, the Road and the City.
 struct infoobj1 : Sign {
+    ~infoobj1() override;
     void create() override;
     void step() override;
     void draw() override;
 
 protected:
     int world() const override;
+
+private:
+    // The Sewers board hangs on the far wall, behind the pipes and cables under the vault;
+    // its text stays in front of them, drawn by this at the depth the sign was created with.
+    struct Lettering : rt::DepthDrawable {
+        infoobj1& sign;
+        double depth;
+        Lettering(infoobj1& s, double d) : sign(s), depth(d) {}
+        double draw_depth() const override { return depth; }
+        void draw_at_depth(rt::Canvas& c) override;
+    };
+    std::unique_ptr<Lettering> lettering_;
 };
 
 /// The sign of the Laboratory: it moves in its begin step, with the floor strips.

@@ -61,7 +61,7 @@ TEST(BombArc, RisesTwoHundredFiftyFivePixelsAndLandsOnItsLaneOnlyWhileFalling) {
             f.game->step();
             ++steps;
             top = std::min(top, bomb->y);
-            if (steps == 51) EXPECT_NEAR(bomb->y, c.launch - 255, 1e-9);
+            if (steps == 51) { EXPECT_NEAR(bomb->y, c.launch - 255, 1e-9); }
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_NEAR(c.launch - top, 255, 1e-9);

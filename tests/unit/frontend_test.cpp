@@ -58,7 +58,7 @@ TEST(UnlockChain, WithLevelsOneToKDoneOnlyKPlusOneIsOpen) {
             int f = guzikpoziomu::chain_frame(g, n, false);
             open += f == 1;
             done += f == 2;
-            if (f == 1) EXPECT_EQ(n, k + 1);
+            if (f == 1) { EXPECT_EQ(n, k + 1); }
         }
         EXPECT_EQ(open, k < 24 ? 1 : 0) << k;
         EXPECT_EQ(done, k) << k;

@@ -76,7 +76,7 @@ TEST_F(ProjectileFixture, EachRowHurtsAsItsTableSays) {
         EXPECT_NEAR(g().life, 110 - c.cost, 1e-9);
         EXPECT_NEAR(g().pieniadze, c.brains_left, 1e-9);
         EXPECT_NEAR(zombie().sumaklik, c.momentum_left, 1e-9);
-        if (c.status) EXPECT_EQ(zombie().*c.status, 1);
+        if (c.status) { EXPECT_EQ(zombie().*c.status, 1); }
         EXPECT_EQ(count("zaslonaobjr"), c.red_flashes);
         EXPECT_EQ(g().przeciwnicy, 9);  // no projectile is in the count, not even a sting
     }
@@ -163,8 +163,8 @@ TEST_F(ProjectileFixture, MineHopsOnlyAfterItsFirstPickFromTheMiddleLane) {
         auto* top = game->room().create(game->types().get("minaaiobj"), 2000, 300, -300);
         for (int i = 1; i <= 41; ++i) {
             game->step();
-            if (i <= 40) EXPECT_EQ(mid->y, 370) << "step " << i;
-            if (i < 10) EXPECT_EQ(top->y, 300) << "step " << i;
+            if (i <= 40) { EXPECT_EQ(mid->y, 370) << "step " << i; }
+            if (i < 10) { EXPECT_EQ(top->y, 300) << "step " << i; }
             if (top->y != 300) left_early = true;
             EXPECT_TRUE(top->y == 300 || top->y == 370 || std::fmod(top->y - 300, 5) == 0);
         }

@@ -129,7 +129,7 @@ TEST_F(StorageTest, WriteInterruptedBeforeRenameKeepsTheOldFile) {
     std::set<std::string> during;
     storage->before_rename = [&] {
         for (const auto& f : files()) during.insert(f);
-        if (during.size() < 4) EXPECT_TRUE(storage->write_atomic("trevalo.sav", "inner"));
+        if (during.size() < 4) { EXPECT_TRUE(storage->write_atomic("trevalo.sav", "inner")); }
         return true;
     };
     EXPECT_TRUE(storage->write_atomic("trevalo.sav", "outer"));
