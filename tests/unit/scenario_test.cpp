@@ -278,6 +278,12 @@ TEST(Scenario, HostileScriptsFailFastWithTheirLine) {
     EXPECT_EQ(out.str().rfind("/dev/zero: error: larger than 1048576 bytes", 0), 0u) << out.str();
 }
 
+TEST(Scenario, APressAtNaNTouchesNothing) {
+    ScriptRun r("room field\npress 0 nan nan\nstep\nrelease 0\nstep\nexpect pad.presses == 0\n");
+    EXPECT_EQ(r.result.failed, 0) << r.out.str();
+    EXPECT_EQ(r.result.passed, 1) << r.out.str();
+}
+
 TEST(Scenario, ScriptsThatCouldNeverFailAreRefused) {
     for (const char* s : {"", "# only a comment\n\n", "room field\nstep 3\n"}) {
         ScriptRun r(s);
