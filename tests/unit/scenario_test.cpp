@@ -216,7 +216,10 @@ expect ini sav.ini muzyka mus absent
     for (const char* s : {"room field\nrepeat 2\nexpect exists pad\n",
                           "room field\nend\nexpect exists pad\n",
                           "room field\nrepeat -1 step\nexpect exists pad\n",
-                          "room field\nrepeat 2 frobnicate\nexpect exists pad\n"}) {
+                          "room field\nrepeat 2 frobnicate\nexpect exists pad\n",
+                          "room field\nrepeat 2 repeat 3\nstep\nend\nexpect exists pad\n",
+                          "room field\nrepeat 2 repeat\nexpect exists pad\n",
+                          "room field\nrepeat 2 end\nexpect exists pad\n"}) {
         ScriptRun r(s);
         EXPECT_EQ(r.result.failed, 1) << s;
         EXPECT_NE(r.out.str().find("t.scn:2: error:"), std::string::npos) << s << r.out.str();

@@ -194,6 +194,8 @@ bool unroll(Script& s, std::size_t& i, std::vector<const Command*>& out, int& at
             times = std::min(times * double(need_whole(c.t[k + 1], "a repeat count", 0, max_count)),
                              double(max_commands) + 1);
         }
+        // A block opens with one `repeat N` alone on its line.
+        if (k == c.t.size() && k > 2) throw ScriptError("repeat without end");
         std::vector<const Command*> body;
         if (k == c.t.size()) {
             if (!unroll(s, i, body, at, depth)) {
@@ -206,6 +208,7 @@ bool unroll(Script& s, std::size_t& i, std::vector<const Command*>& out, int& at
             body.push_back(&s.bodies.back());
         }
         depth -= int(k / 2);
+        if (body.empty()) continue;
         if (double(out.size()) + double(body.size()) * times > double(max_commands))
             throw ScriptError("the script unrolls to more than " + std::to_string(max_commands) +
                               " commands");
