@@ -22,28 +22,9 @@ std::filesystem::path save_folder() {
     return std::filesystem::current_path();
 }
 
-// True on a desktop system with neither an X11 nor a Wayland display to open and no video
-// driver asked for by name: SDL would fall back to a driver that shows nothing at all.
-bool no_display() {
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (no_display()) {
-        std::fprintf(stderr, "shambler: no display: set DISPLAY or WAYLAND_DISPLAY, or "
-                             "SDL_VIDEODRIVER=offscreen to run without a window\n");
-        return 1;
-    }
     try {
         rt::Window window("Shambler");
         rt::GameOptions options;

@@ -11,6 +11,7 @@
 #include "core/save_files.h"
 #include "platform/ini_file.h"
 #include "platform/storage.h"
+#include "platform/whole.h"
 
 namespace shambler {
 
@@ -143,7 +144,7 @@ void LevelController::draw() {
     rt::Colour tint = global.boost == 1 ? boost_tint : plain_tint;
     c.sprite_part(bar, 0, 0, 0, 590, 123, 75, -2, 1.4, 1, tint, 1);
     // A fill never wider than the bar, never negative (brains can be set below 0).
-    int fill = int(std::clamp(goal_progress(), 0.0, 590.0));
+    int fill = std::clamp(rt::to_int(goal_progress()), 0, 590);
     if (fill > 0) c.sprite_part(bar, 0, 0, 0, fill, 123, 75, -2, 1.4, 1, rt::c_lime, 1);
     c.sprite(spr("brainz"), 0, 60, 44);
     // The counters fade to black (brains, health) or navy (production) down each line.
@@ -156,7 +157,7 @@ void LevelController::draw() {
     production.gradient = rt::c_navy;
     c.text(540, 32, production_counter_text(global.produkcja), production);
     c.sprite(bar, 0, 480, 510, 1, 1, 0, tint, 1);
-    int health = int(std::max(0.0, global.life * global.stalaz));
+    int health = std::max(0, rt::to_int(global.life * global.stalaz));
     if (health > 0) c.sprite_part(spr("zycie"), 0, 0, 0, health, 57, 250, 480);
     c.text(490, 470, number_text(global.life),
            {.font = global.fontalt1, .halign = rt::HAlign::centre, .colour = rt::c_red,

@@ -10,6 +10,7 @@
 #include "core/feedback.h"
 #include "core/umsterownik.h"
 #include "platform/font.h"
+#include "platform/whole.h"
 
 namespace shambler {
 
@@ -290,7 +291,7 @@ void zombieobj::lane_move() {
         if (!smoked_or_burning()) v = global.muscspoz / 2;
         if (zadymiony == 1) v += global.muscspoz / 4;
         if (podpalony == 1) v += global.muscspoz / 8;
-        int lane = int(std::clamp(global.pozycja, 0.0, 2.0));
+        int lane = std::clamp(rt::to_int(global.pozycja), 0, 2);
         double target = lane_body_y[lane];
         if (lane == 0 && y != target) y = std::max(y - v, target);
         else if (lane == 2 && y != target) y = std::min(y + v, target);

@@ -5,6 +5,7 @@
 
 #include "core/umsterownik.h"
 #include "frontend/menu.h"
+#include "platform/whole.h"
 
 namespace shambler {
 
@@ -76,7 +77,7 @@ void tutorialster::step() {
 void tutorialster::draw() {
     auto& c = canvas();
     c.sprite(spr("tutorialsprite"), 0, 480, 280, 0.7, 0.7, 0, rt::c_white, 0.6);
-    int page = std::clamp(int(global.tutlicz), 0, 11);
+    int page = std::clamp(rt::to_int(global.tutlicz), 0, 11);
     const TutorialPage& p = tutorial_pages[page];
     ring.draw_three(c, spr("postanim"), p.x, p.y, p.s, rt::c_lime);
     c.text(480, 4, p.text,

@@ -29,6 +29,7 @@
 #include "platform/draw_queue.h"
 #include "platform/font.h"
 #include "platform/texture.h"
+#include "platform/whole.h"
 
 namespace rt {
 
@@ -489,7 +490,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         for (const SDL_FPoint& v : q) area = area.joined(Area::of(v));
     }
     // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
-    int w = int(dst.w), h = int(dst.h);
+    int w = to_int(dst.w), h = to_int(dst.h);
     bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
                  (blend & 0xffffff) == c_white;
     if (impl_->prepare_copies && !plain)
@@ -656,7 +657,7 @@ void Canvas::circle(double x, double y, double r, bool outline) {
     if (!impl_->enabled) return;
     if (!impl_->r || r <= 0) return;
     x += impl_->off_x(), y += impl_->off_y();
-    const int n = std::clamp(int(2 * pi * r / 6), 16, 128);
+    const int n = std::clamp(to_int(2 * pi * r / 6), 16, 128);
     SDL_Color k = sdl_colour(impl_->state.colour, impl_->state.alpha);
     auto& v = impl_->verts;
     auto& idx = impl_->indices;

@@ -17,7 +17,7 @@ void DrawQueue::copy(Texture* t, const Mix& m, SDL_Rect src, const SDL_FRect& ds
     Op op;
     op.kind = Kind::exact, op.mix = m, op.t = t, op.src = src, op.dst = dst;
     op.area = Area::of(dst);
-    ops_.push_back(op);
+    push(op);
 }
 
 void DrawQueue::copy(Texture* t, const Mix& m, const SDL_Rect* src, const SDL_FRect& dst,
@@ -27,7 +27,7 @@ void DrawQueue::copy(Texture* t, const Mix& m, const SDL_Rect* src, const SDL_FR
     op.kind = Kind::copy, op.counted = counted, op.mix = m, op.t = t, op.whole = src == nullptr;
     if (src) op.src = *src;
     op.dst = dst, op.angle = angle, op.centre = centre, op.flip = flip, op.area = area;
-    ops_.push_back(op);
+    push(op);
 }
 
 void DrawQueue::geometry(Texture* t, const Mix& m, const SDL_Vertex* v, int vertices,
@@ -39,7 +39,7 @@ void DrawQueue::geometry(Texture* t, const Mix& m, const SDL_Vertex* v, int vert
     op.ifirst = int(indices_.size()), op.ni = count;
     vertices_.insert(vertices_.end(), v, v + vertices);
     indices_.insert(indices_.end(), indices, indices + count);
-    ops_.push_back(op);
+    push(op);
 }
 
 void DrawQueue::fill(const Mix& m, const SDL_FRect* rects, int n, bool counted) {
@@ -52,7 +52,7 @@ void DrawQueue::fill(const Mix& m, const SDL_FRect* rects, int n, bool counted) 
         rects_.push_back(rects[i]);
         op.area = op.area.joined(Area::of(rects[i]));
     }
-    ops_.push_back(op);
+    push(op);
 }
 
 void DrawQueue::lines(const Mix& m, const SDL_FPoint* points, int n) {
@@ -65,7 +65,14 @@ void DrawQueue::lines(const Mix& m, const SDL_FPoint* points, int n) {
         points_.push_back(points[i]);
         op.area = op.area.joined(Area::of(points[i]));
     }
-    ops_.push_back(op);
+    push(op);
+}
+
+void DrawQueue::push(const Op& op) {
+    // Floats hold every whole pixel up to 2^24, and sums of such places fit an int.
+    constexpr float reach = 1 << 24;
+    const Area& a = op.area;
+    if (a.l >= -reach && a.t >= -reach && a.r <= reach && a.b <= reach) ops_.push_back(op);
 }
 
 void DrawQueue::clear() {

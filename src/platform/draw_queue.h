@@ -88,6 +88,9 @@ private:
     static constexpr int columns = (view_width + cell - 1) / cell;
     static constexpr int rows = (view_height + cell - 1) / cell;
 
+    /// Queues the op when it lies within reach of the view; one further off (or at NaN) is
+    /// left out, as it could never show and its pixels would not fit the whole numbers.
+    void push(const Op& op);
     void cull();
     void cut(Op& op);
     bool covered(const Area& a) const;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/whole.h"
+
 namespace rt {
 
 namespace {
@@ -21,7 +23,7 @@ void Fields::operator()(std::string_view name, double& v) {
 void Fields::operator()(std::string_view name, int& v) {
     std::string n(name);
     entries_.push_back({n, [&v] { return Value(double(v)); },
-                        [&v, n](const Value& x) { v = int(std::lround(need_real(x, n))); }});
+                        [&v, n](const Value& x) { v = to_int(std::round(need_real(x, n))); }});
 }
 
 void Fields::operator()(std::string_view name, bool& v) {

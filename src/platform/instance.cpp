@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/game.h"
+#include "platform/whole.h"
 
 namespace rt {
 
@@ -109,7 +110,8 @@ bool Instance::contains_point(double px, double py, bool precise) const {
     const Sprite* m = mask_index ? mask_index : sprite_index;
     if (!m) return false;
     Box b = bbox();
-    if (px < b.left || px >= b.right || py < b.top || py >= b.bottom) return false;
+    // Written so that a point at NaN lies in no box.
+    if (!(px >= b.left && px < b.right && py >= b.top && py < b.bottom)) return false;
     if (!precise || m->mask == MaskKind::box) return true;
     if (image_xscale == 0 || image_yscale == 0) return false;
     // Undo the rotation and the scale to find the sprite pixel under the point.
@@ -119,7 +121,7 @@ bool Instance::contains_point(double px, double py, bool precise) const {
     double uy = dx * s + dy * c;
     double sx = ux / image_xscale + m->xorigin;
     double sy = uy / image_yscale + m->yorigin;
-    return m->solid_at(m->frame_at(image_index), int(std::floor(sx)), int(std::floor(sy)));
+    return m->solid_at(m->frame_at(image_index), to_int(std::floor(sx)), to_int(std::floor(sy)));
 }
 
 bool Instance::touches_segment(double x1, double y1, double x2, double y2) const {
@@ -182,7 +184,7 @@ void Instance::describe_builtin(Fields& f) {
     f("image_angle", image_angle);
     f("image_alpha", image_alpha);
     f.prop("image_blend", [this] { return double(image_blend); },
-           [this](double v) { image_blend = Colour(v); });
+           [this](double v) { image_blend = saturate<Colour>(v); });
     f("visible", visible);
     f.prop("hspeed", [this] { return hspeed_; }, [this](double v) { set_hspeed(v); });
     f.prop("vspeed", [this] { return vspeed_; }, [this](double v) { set_vspeed(v); });

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "platform/whole.h"
+
 namespace rt {
 
 int Sprite::frame_at(double image_index) const {
     int n = frame_count();
     if (n <= 0) return 0;
-    int i = int(std::floor(image_index)) % n;
+    int i = to_int(std::fmod(std::floor(image_index), n));
     return i < 0 ? i + n : i;
 }
 

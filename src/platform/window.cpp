@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/canvas.h"
@@ -94,6 +95,30 @@ SDL_Renderer* open_renderer(SDL_Window*& w, const std::string& title) {
     return r;
 }
 
+// True when both name the same driver, as SDL compares them (case aside).
+bool same_driver(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+    });
+}
+
+// True when the driver is one of those SDL_VIDEODRIVER lists.
+bool asked_for(std::string_view asked, std::string_view driver) {
+    while (!asked.empty()) {
+        std::size_t comma = std::min(asked.find(','), asked.size());
+        if (same_driver(asked.substr(0, comma), driver)) return true;
+        asked.remove_prefix(std::min(comma + 1, asked.size()));
+    }
+    return false;
+}
+
+// SDL's video drivers that draw into memory only: nothing of theirs reaches a screen.
+bool shows_nothing(std::string_view driver) {
+    for (std::string_view blind : {"offscreen", "dummy", "evdev"})
+        if (same_driver(driver, blind)) return true;
+    return false;
+}
+
 // glFinish, when the renderer is GL's.
 using Finish = void (*)();
 Finish gl_finish(SDL_Renderer* r) {
@@ -102,6 +127,34 @@ Finish gl_finish(SDL_Renderer* r) {
 }
 
 }  // namespace
+
+DisplayFacts display_facts() {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    DisplayFacts f{env("SDL_VIDEODRIVER"), env("DISPLAY"), env("WAYLAND_DISPLAY")};
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+    f.named_by_environment = true;
+#endif
+    return f;
+}
+
+std::string display_fault(const DisplayFacts& f, std::string_view driver) {
+    const std::string_view without =
+        "SDL_VIDEODRIVER=offscreen to run without a window";
+    if (f.named_by_environment && f.asked_driver.empty() && f.x11.empty() && f.wayland.empty())
+        return "no display: set DISPLAY or WAYLAND_DISPLAY, or " + std::string(without);
+    // SDL falls back to a driver that shows nothing when no display opens: the game would run
+    // unseen. Asked for by name, such a driver is meant.
+    if (driver.empty() || !shows_nothing(driver) || asked_for(f.asked_driver, driver)) return "";
+    std::string named;
+    if (!f.x11.empty()) named = f.x11 + " (DISPLAY)";
+    if (!f.wayland.empty()) named += (named.empty() ? "" : " or ") + f.wayland + " (WAYLAND_DISPLAY)";
+    return (named.empty() ? std::string("cannot open a display") : "cannot open the display " + named) +
+           ": video fell back to " + std::string(driver) + ", which shows nothing; set " +
+           std::string(without);
+}
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
@@ -132,8 +185,15 @@ Window::Window(const std::string& title) : impl_(std::make_unique<Impl>()) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are pointers of their own
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    const DisplayFacts facts = display_facts();
+    if (std::string why = display_fault(facts, ""); !why.empty()) throw std::runtime_error(why);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::string why = display_fault(facts, driver ? driver : ""); !why.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(why);
+    }
     impl_->renderer = open_renderer(impl_->window, title);
     if (!impl_->renderer)
         throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());

@@ -5,15 +5,32 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
 class Canvas;
 class Input;
 
+/// Where the environment says the window goes.
+struct DisplayFacts {
+    std::string asked_driver;  // SDL_VIDEODRIVER: a driver, or a comma-separated list; "" unset
+    std::string x11;           // DISPLAY
+    std::string wayland;       // WAYLAND_DISPLAY
+    bool named_by_environment = false;  // a Unix desktop, whose display those two name
+};
+
+/// The environment of this process.
+DisplayFacts display_facts();
+
+/// Why the game cannot show its window, "" when it can. `driver` is the video driver SDL
+/// settled on ("" before video starts): one that shows nothing is refused unless asked for.
+std::string display_fault(const DisplayFacts& facts, std::string_view driver);
+
 class Window {
 public:
-    /// Opens the window with a renderer (vsync where available); throws on failure.
+    /// Opens the window with a renderer (vsync where available); throws on failure, and
+    /// where display_fault() finds that no window could be seen.
     explicit Window(const std::string& title);
     ~Window();
     Window(const Window&) = delete;

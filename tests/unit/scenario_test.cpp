@@ -216,12 +216,75 @@ expect ini sav.ini muzyka mus absent
     for (const char* s : {"room field\nrepeat 2\nexpect exists pad\n",
                           "room field\nend\nexpect exists pad\n",
                           "room field\nrepeat -1 step\nexpect exists pad\n",
-                          "room field\nrepeat 2 frobnicate\nexpect exists pad\n"}) {
+                          "room field\nrepeat 2 frobnicate\nexpect exists pad\n",
+                          "room field\nrepeat 2 repeat 3\nstep\nend\nexpect exists pad\n",
+                          "room field\nrepeat 2 repeat\nexpect exists pad\n",
+                          "room field\nrepeat 2 end\nexpect exists pad\n"}) {
         ScriptRun r(s);
         EXPECT_EQ(r.result.failed, 1) << s;
         EXPECT_NE(r.out.str().find("t.scn:2: error:"), std::string::npos) << s << r.out.str();
         EXPECT_EQ(r.result.passed, 0) << s << r.out.str();
     }
+}
+
+// Hostile scripts fail at once, with their file and line, in little memory: endless or
+// fractional counts, seeds no generator takes, nesting or lines or files beyond bounds.
+TEST(Scenario, HostileScriptsFailFastWithTheirLine) {
+    auto times = [](const char* text, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += text;
+        return s;
+    };
+    const std::string expect = "expect exists pad\n";
+    struct Case {
+        std::string script;
+        std::string error;  // the start of the one message
+    };
+    const Case cases[] = {
+        {"room field\nstep inf\n" + expect, "t.scn:2: error: a step count is a whole number from 1 to 1000000: inf"},
+        {"room field\nstep 1e20\n" + expect, "t.scn:2: error: a step count is a whole number from 1 to 1000000: 1e20"},
+        {"room field\nstep 2.5\n" + expect, "t.scn:2: error: a step count is a whole number"},
+        {"room field\nrepeat 2 step nan\n" + expect, "t.scn:2: error: a step count is a whole number"},
+        {"room field\nseed nan\n" + expect, "t.scn:2: error: a seed is a whole number from 0 to 9007199254740992: nan"},
+        {"room field\nseed -1\n" + expect, "t.scn:2: error: a seed is a whole number"},
+        {"room field\nseed 1e300\n" + expect, "t.scn:2: error: a seed is a whole number"},
+        {"room field\n" + times("repeat 1\n", 101) + "step\n" + times("end\n", 101) + expect,
+         "t.scn:102: error: repeats nest more than 100 deep"},
+        {"room field\n" + times("repeat 1 ", 101) + "step\n" + expect,
+         "t.scn:2: error: repeats nest more than 100 deep"},
+        {"room field\nrepeat 1\n" + times("repeat 1 ", 100) + "step\nend\n" + expect,
+         "t.scn:3: error: repeats nest more than 100 deep"},
+        {"room field\n" + times("repeat 1 ", 4000) + "step\n" + expect,
+         "t.scn:2: error: a line is longer than 16384 characters"},
+        {"room field\n# " + std::string(20000, 'x') + "\n" + expect,
+         "t.scn:2: error: a line is longer than 16384 characters"},
+        {"room field\n" + times("repeat 1\n", 100000) + "step\n" + times("end\n", 100000) + expect,
+         "t.scn: error: larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        ScriptRun r(c.script);
+        std::string label = c.script.substr(0, 40);
+        EXPECT_EQ(r.result.failed, 1) << label << r.out.str().substr(0, 300);
+        EXPECT_EQ(r.result.passed, 0) << label;
+        EXPECT_EQ(r.out.str().rfind(c.error, 0), 0u) << label << r.out.str().substr(0, 300);
+    }
+    // The bounds themselves are fine.
+    ScriptRun bounds("room field\nseed 9007199254740992\nseed 0\n" + times("repeat 1 ", 99) +
+                     "repeat 2 tap 0 @pad\nexpect pad.presses == 2\n");
+    EXPECT_EQ(bounds.result.failed, 0) << bounds.out.str();
+    EXPECT_EQ(bounds.result.passed, 1) << bounds.out.str();
+
+    // An endless file is read no further than the bound.
+    std::ostringstream out;
+    scenario::Runner runner(make_test_game, out);
+    EXPECT_EQ(runner.run_file("/dev/zero").failed, 1);
+    EXPECT_EQ(out.str().rfind("/dev/zero: error: larger than 1048576 bytes", 0), 0u) << out.str();
+}
+
+TEST(Scenario, APressAtNaNTouchesNothing) {
+    ScriptRun r("room field\npress 0 nan nan\nstep\nrelease 0\nstep\nexpect pad.presses == 0\n");
+    EXPECT_EQ(r.result.failed, 0) << r.out.str();
+    EXPECT_EQ(r.result.passed, 1) << r.out.str();
 }
 
 TEST(Scenario, ScriptsThatCouldNeverFailAreRefused) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <deque>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -79,6 +81,15 @@ double need_number(const std::string& s, const char* what) {
     return v;
 }
 
+// A count, seed or pointer: a whole number from lo to hi, or a script error that says so.
+std::int64_t need_whole(const std::string& s, const char* what, std::int64_t lo, std::int64_t hi) {
+    double v = need_number(s, what);
+    if (!(v >= double(lo) && v <= double(hi)) || v != std::floor(v))
+        throw ScriptError(std::string(what) + " is a whole number from " + std::to_string(lo) +
+                          " to " + std::to_string(hi) + ": " + s);
+    return std::int64_t(v);
+}
+
 bool near(double a, double b) {
     double d = std::fabs(a - b);
     return d <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) || d < 1e-12;
@@ -143,40 +154,65 @@ struct Command {
     std::vector<std::string> t;
 };
 
-// The largest count `repeat` takes, and the most commands a script may unroll to.
-constexpr double max_repeat = 1e6;
+// Bounds far above what a real scenario uses (a few kB, lines of a few hundred characters,
+// steps of a few thousand, repeats one deep), so that a hostile script fails fast and small.
+constexpr std::size_t max_file_bytes = 1 << 20;
+constexpr std::size_t max_line_chars = 16 << 10;
+constexpr std::int64_t max_count = 1'000'000;  // of a repeat or a step
+constexpr int max_nesting = 100;                // repeats within repeats, on a line or in blocks
 constexpr std::size_t max_commands = 10'000'000;
+constexpr std::int64_t max_seed = std::int64_t(1) << 53;  // every whole number a double holds
 
-// Unrolls `repeat N COMMAND` and `repeat N` ... `end` blocks into plain commands; `at`
-// follows the line being read so that an error names it. True when it stopped at an `end`.
-bool unroll(const std::vector<Command>& in, std::size_t& i, std::vector<Command>& out, int& at) {
-    while (i < in.size()) {
-        const Command& c = in[i++];
+// A script: its commands as written and the order they run in, repeats unrolled. The order
+// points into the commands, so a long unrolling costs a pointer a command.
+struct Script {
+    std::deque<Command> written;
+    std::deque<Command> bodies;  // the commands that follow `repeat N` on their line
+    std::vector<const Command*> order;
+};
+
+// Unrolls `repeat N COMMAND` and `repeat N` ... `end` blocks, `depth` deep already, from
+// written command i on; `at` follows the line being read so that an error names it. True
+// when it stopped at an `end`.
+bool unroll(Script& s, std::size_t& i, std::vector<const Command*>& out, int& at, int depth) {
+    while (i < s.written.size()) {
+        const Command& c = s.written[i++];
         at = c.line;
         if (c.t[0] == "end") return true;
         if (c.t[0] != "repeat") {
-            out.push_back(c);
+            out.push_back(&c);
             continue;
         }
-        if (c.t.size() < 2) throw ScriptError("usage: repeat N COMMAND, or repeat N ... end");
-        double n = need_number(c.t[1], "repeat count");
-        if (n < 0 || n > max_repeat || n != std::floor(n))
-            throw ScriptError("a repeat count is a whole number from 0 to 1000000: " + c.t[1]);
-        std::vector<Command> body;
-        if (c.t.size() == 2) {
-            if (!unroll(in, i, body, at)) {
+        // The line's `repeat N` prefixes multiply; the product is capped, as only whether
+        // it passes the bound matters.
+        std::size_t k = 0;
+        double times = 1;
+        for (; k < c.t.size() && c.t[k] == "repeat"; k += 2) {
+            if (k + 1 >= c.t.size()) throw ScriptError("usage: repeat N COMMAND, or repeat N ... end");
+            if (++depth > max_nesting)
+                throw ScriptError("repeats nest more than " + std::to_string(max_nesting) + " deep");
+            times = std::min(times * double(need_whole(c.t[k + 1], "a repeat count", 0, max_count)),
+                             double(max_commands) + 1);
+        }
+        // A block opens with one `repeat N` alone on its line.
+        if (k == c.t.size() && k > 2) throw ScriptError("repeat without end");
+        std::vector<const Command*> body;
+        if (k == c.t.size()) {
+            if (!unroll(s, i, body, at, depth)) {
                 at = c.line;
                 throw ScriptError("repeat without end");
             }
         } else {
-            std::vector<Command> one{{c.line, {c.t.begin() + 2, c.t.end()}}};
-            std::size_t j = 0;
-            if (unroll(one, j, body, at)) throw ScriptError("end without repeat");
+            if (c.t[k] == "end") throw ScriptError("end without repeat");
+            s.bodies.push_back({c.line, {c.t.begin() + std::ptrdiff_t(k), c.t.end()}});
+            body.push_back(&s.bodies.back());
         }
-        if (double(out.size()) + double(body.size()) * n > double(max_commands))
+        depth -= int(k / 2);
+        if (body.empty()) continue;
+        if (double(out.size()) + double(body.size()) * times > double(max_commands))
             throw ScriptError("the script unrolls to more than " + std::to_string(max_commands) +
                               " commands");
-        for (int k = 0; k < int(n); ++k) out.insert(out.end(), body.begin(), body.end());
+        for (int n = 0; n < int(times); ++n) out.insert(out.end(), body.begin(), body.end());
     }
     return false;
 }
@@ -216,16 +252,15 @@ public:
     // ---- commands ----
 
     void seed(const std::vector<std::string>& t) {
-        game_.random().seed(std::uint64_t(need_number(t[1], "seed")));
+        game_.random().seed(std::uint64_t(need_whole(t[1], "a seed", 0, max_seed)));
     }
     void room(const std::vector<std::string>& t) {
         game_.start_room(t[1]);
         drawn_ = false;
     }
     void step(const std::vector<std::string>& t) {
-        double n = t.size() > 1 ? need_number(t[1], "step count") : 1;
-        if (n < 1 || n != std::floor(n)) throw ScriptError("a step count is a whole number from 1");
-        for (double i = 0; i < n; ++i) advance(i == n - 1);
+        std::int64_t n = t.size() > 1 ? need_whole(t[1], "a step count", 1, max_count) : 1;
+        for (std::int64_t i = 0; i < n; ++i) advance(i == n - 1);
     }
     void press(const std::vector<std::string>& t) {
         auto [px, py] = point(t, 2);
@@ -435,10 +470,7 @@ private:
     }
 
     static int pointer(const std::string& s) {
-        double p = need_number(s, "pointer");
-        if (p < 0 || p >= rt::pointer_count || p != std::floor(p))
-            throw ScriptError("pointer must be 0 to 4: " + s);
-        return int(p);
+        return int(need_whole(s, "a pointer", 0, rt::pointer_count - 1));
     }
 
     rt::Instance& first_of(const std::string& type) {
@@ -572,26 +604,26 @@ std::string unusable_folder(const std::filesystem::path& dir) {
     return {};
 }
 
-// The script as commands, blank and comment lines left out; `at` follows the line read.
-std::vector<Command> parse(const std::string& text, int& at) {
-    std::vector<Command> commands;
+// Reads the script into s, blank and comment lines left out; `at` follows the line read.
+// (The order points into s, which therefore is filled where it stays.)
+void parse(const std::string& text, Script& s, int& at) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         ++at;
+        if (line.size() > max_line_chars)
+            throw ScriptError("a line is longer than " + std::to_string(max_line_chars) + " characters");
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto t = tokenize(line);
-        if (!t.empty()) commands.push_back({at, std::move(t)});
+        if (!t.empty()) s.written.push_back({at, std::move(t)});
     }
-    std::vector<Command> flat;
     std::size_t i = 0;
-    if (unroll(commands, i, flat, at)) throw ScriptError("end without repeat");
+    if (unroll(s, i, s.order, at, 0)) throw ScriptError("end without repeat");
     // Every command is known before the first one runs.
-    for (const Command& c : flat) {
-        at = c.line;
-        if (!Session::find_command(c.t[0])) throw ScriptError("unknown command: " + c.t[0]);
+    for (const Command* c : s.order) {
+        at = c->line;
+        if (!Session::find_command(c->t[0])) throw ScriptError("unknown command: " + c->t[0]);
     }
     at = 0;
-    return flat;
 }
 
 }  // namespace
@@ -609,13 +641,15 @@ Result Runner::run_file(const std::filesystem::path& file, const std::filesystem
         out_ << file.string() << ": cannot open\n";
         return {0, 1};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // One byte past the bound is enough to tell that a file is too large (or endless).
+    std::string text(max_file_bytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (in.bad()) {
         out_ << file.string() << ": cannot read\n";
         return {0, 1};
     }
-    return run_text(ss.str(), file.string(), save_dir);
+    text.resize(std::size_t(in.gcount()));
+    return run_text(text, file.string(), save_dir);
 }
 
 Result Runner::run_text(const std::string& text, const std::string& name,
@@ -634,15 +668,20 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         }
     }
     int line_no = 0;
-    std::vector<Command> commands;
-    try {
-        commands = parse(text, line_no);
-    } catch (const std::exception& e) {
-        fail(line_no, e.what());
+    Script script;
+    if (text.size() > max_file_bytes) {
+        fail(0, "larger than " + std::to_string(max_file_bytes) + " bytes");
+    } else {
+        try {
+            parse(text, script, line_no);
+        } catch (const std::exception& e) {
+            fail(line_no, e.what());
+        }
     }
+    const std::vector<const Command*>& commands = script.order;
     if (result.failed == 0 && commands.empty()) fail(0, "the scenario is empty");
     if (result.failed == 0 &&
-        std::none_of(commands.begin(), commands.end(), [](const Command& c) { return c.t[0] == "expect"; }))
+        std::none_of(commands.begin(), commands.end(), [](const Command* c) { return c->t[0] == "expect"; }))
         fail(0, "the scenario holds no expectation, so it could never fail");
     if (result.failed > 0) {
         out_ << result.passed << " passed, " << result.failed << " failed\n";
@@ -665,16 +704,16 @@ Result Runner::run_text(const std::string& text, const std::string& name,
         // between a step and its shot, since they change nothing.
         auto shot_follows = [&](std::size_t i) {
             for (std::size_t j = i + 1; j < commands.size(); ++j) {
-                const std::string& next = commands[j].t[0];
+                const std::string& next = commands[j]->t[0];
                 if (next == "shot") return true;
                 if (next != "print" && next != "expect" && next != "dump") return false;
             }
             return false;
         };
         for (std::size_t i = 0; i < commands.size(); ++i) {
-            line_no = commands[i].line;
+            line_no = commands[i]->line;
             session.set_shot_next(shot_follows(i));
-            session.run(commands[i]);
+            session.run(*commands[i]);
         }
     } catch (const std::exception& e) {
         fail(line_no, e.what());

@@ -3,6 +3,7 @@
 #include "core/controls.h"
 #include "core/feedback.h"
 #include "platform/font.h"
+#include "platform/whole.h"
 
 namespace shambler {
 
@@ -135,7 +136,7 @@ void Boss::step() {
 void Boss::pasekbossa() {
     auto& c = canvas();
     c.sprite(spr("tlohp"), 0, x, y, skala, skala, 0, rt::c_yellow, 1);
-    int fill = int(std::max(0.0, lifen * stalazn));
+    int fill = std::max(0, rt::to_int(lifen * stalazn));
     if (fill > 0)
         c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 216 * skala, y - 10, skala,
                       skala);

@@ -1,6 +1,7 @@
 #include "worlds/bosses/road.h"
 
 #include "worlds/bosses/boss_looks.h"
+#include "platform/whole.h"
 #include "worlds/worlds.h"
 
 namespace shambler {
@@ -266,7 +267,7 @@ void sarenobj1::draw() {
     c.sprite(spr("cien"), 0, x, y + 16, 2, 2, 0, rt::c_white, 1);
     podswietlenielinii(*this, y);
     c.sprite(spr("tlohp"), 0, x, y, 0.25, 0.25);
-    const int fill = int(std::max(0.0, lifen * stalazn));
+    const int fill = std::max(0, rt::to_int(lifen * stalazn));
     if (fill > 0)
         c.sprite_part(spr("zycie"), image_index, 0, 0, fill, 57, x - 50, y - 5, 0.25, 0.25);
 }
