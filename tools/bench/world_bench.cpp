@@ -83,6 +83,7 @@ void walk_level(benchmark::State& state, const char* room, bool pixels, int tap_
         state.counters["overdraw"] =
             canvas.pixels_written() / n / double(rt::view_width * rt::view_height);
     state.counters["instances"] = double(game->room().live().size());
+    state.counters["walked"] = double(game->room().walked());
 }
 
 // The last level of each world, where the spawner brings the most.
