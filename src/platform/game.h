@@ -2,6 +2,7 @@
 // input, the storage, the audio, the assets, the canvas and the game's own state record.
 // Nothing of it is global, so tests may run several games side by side.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -134,8 +135,14 @@ void Room::each(const TypeInfo& t, F&& f) const {
     for (int idx : t.family) {
         if (std::size_t(idx) >= by_type_.size()) continue;
         const auto& list = by_type_[std::size_t(idx)];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i]->live()) f(list[i]);
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            Instance* i = list[k];
+            if (!i->live()) continue;
+            f(i);
+            // One activated by f came back in its creation-order place, perhaps before i.
+            if (list[k] != i)
+                k = std::size_t(std::find(list.begin(), list.end(), i) - list.begin());
+        }
     }
 }
 

@@ -74,9 +74,21 @@ void Instance::move_towards_point(double px, double py, double spd) {
 
 // ---- lifecycle ----
 
-void Instance::destroy() { destroyed_ = true; }
-void Instance::deactivate() { active_ = false; }
-void Instance::activate() { active_ = true; }
+void Instance::destroy() {
+    destroyed_ = true;
+    game_->room().note_left(!active_);
+}
+
+void Instance::deactivate() {
+    active_ = false;
+    game_->room().note_left(false);
+}
+
+void Instance::activate() {
+    if (active_) return;
+    active_ = true;
+    if (!destroyed_) game_->room().reactivate(this);
+}
 
 // ---- collision ----
 

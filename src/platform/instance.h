@@ -77,8 +77,11 @@ public:
     // Lifecycle
     /// Leaves play at once: hidden from every query and handler; this handler runs on.
     void destroy();
-    /// Hidden from everything as if destroyed, until activated again.
+    /// Hidden from everything as if destroyed, until activated again; kept, without running
+    /// any handler, until the room ends.
     void deactivate();
+    /// Back in play in its creation-order place: seen by lookups at once, run from the next
+    /// phase (one deactivated and activated within a phase never left it).
     void activate();
 
     // Creation and lookup by type (defined in game.h)

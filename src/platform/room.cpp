@@ -21,6 +21,14 @@ bool run_before(const Instance* a, const Instance* b) {
     if (a->type().priority != b->type().priority) return a->type().priority < b->type().priority;
     return a->serial() < b->serial();
 }
+
+bool created_before(const Instance* a, const Instance* b) { return a->serial() < b->serial(); }
+
+// Inserts i into a list kept in the given order.
+template <class Less>
+void insert_sorted(std::vector<Instance*>& list, Instance* i, Less less) {
+    list.insert(std::upper_bound(list.begin(), list.end(), i, less), i);
+}
 }  // namespace
 
 Game* constructing_game() { return constructing; }
@@ -115,23 +123,52 @@ void Room::animate() {
 }
 
 void Room::collect() {
-    auto dead = [](const Instance* i) { return i->destroyed_; };
-    bool any = std::any_of(order_.begin(), order_.end(), dead);
-    if (!any) return;
-    order_.erase(std::remove_if(order_.begin(), order_.end(), dead), order_.end());
-    for (auto& list : by_type_) list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
-    all_.erase(std::remove_if(all_.begin(), all_.end(),
-                              [](const std::unique_ptr<Instance>& i) { return i->destroyed_; }),
-               all_.end());
+    if (!anyone_left_) return;
+    anyone_left_ = false;
+    auto gone = [](const Instance* i) { return !i->live(); };
+    order_.erase(std::remove_if(order_.begin(), order_.end(), gone), order_.end());
+    for (auto& list : by_type_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    for (auto& i : all_)
+        if (!i->destroyed_ && !i->active_) inactive_.push_back(std::move(i));
+    auto reclaimed = [](const std::unique_ptr<Instance>& i) { return !i || i->destroyed_; };
+    all_.erase(std::remove_if(all_.begin(), all_.end(), reclaimed), all_.end());
+    // One destroyed while set apart (through a pointer kept to it) goes too.
+    if (inactive_destroyed_)
+        inactive_.erase(std::remove_if(inactive_.begin(), inactive_.end(), reclaimed),
+                        inactive_.end());
+    inactive_destroyed_ = false;
+}
+
+void Room::reactivate(Instance* i) {
+    auto it = std::find_if(inactive_.begin(), inactive_.end(),
+                           [i](const std::unique_ptr<Instance>& p) { return p.get() == i; });
+    if (it == inactive_.end()) return;  // still in the live set: it never left
+    std::unique_ptr<Instance> back = std::move(*it);
+    inactive_.erase(it);
+    auto place = std::upper_bound(all_.begin(), all_.end(), i,
+                                  [](const Instance* a, const std::unique_ptr<Instance>& b) {
+                                      return created_before(a, b.get());
+                                  });
+    all_.insert(place, std::move(back));
+    insert_sorted(by_type_[std::size_t(i->type().index)], i, created_before);
+    if (order_dirty_) order_.push_back(i);  // the next phase sorts it into place
+    else insert_sorted(order_, i, run_before);
 }
 
 void Room::clear() {
     // Destroy newest first, so owners outlive what they made in their create.
     order_.clear();
     for (auto& list : by_type_) list.clear();
+    for (auto& i : inactive_) all_.push_back(std::move(i));
+    inactive_.clear();
+    std::sort(all_.begin(), all_.end(),
+              [](const std::unique_ptr<Instance>& a, const std::unique_ptr<Instance>& b) {
+                  return created_before(a.get(), b.get());
+              });
     while (!all_.empty()) all_.pop_back();
     layers_.clear();
     order_dirty_ = false;
+    anyone_left_ = inactive_destroyed_ = false;
 }
 
 std::vector<Instance*> Room::draw_order() const {

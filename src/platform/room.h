@@ -1,6 +1,9 @@
 // A room: the definition (name, placed instances, background layers) and the live set of
-// instances that a step runs through its phases.
+// instances that a step runs through its phases. Deactivated instances leave the live set
+// after the phase and wait apart, out of every walk and lookup, until they are activated
+// again or the room ends.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +70,9 @@ public:
     void each(const TypeInfo& t, F&& f) const;
     /// Every live instance in creation order.
     std::vector<Instance*> live() const;
+    /// How many instances the step's walks and lookups go through: the live ones and those
+    /// that left since the last phase, never the deactivated ones waiting apart.
+    std::size_t walked() const { return all_.size(); }
 
     /// Runs one phase over the instances that exist at its start, in run order.
     void run_phase(void (Instance::*handler)());
@@ -74,9 +80,9 @@ public:
     void apply_motion();
     /// Advances every live instance's frame by its frame speed.
     void animate();
-    /// Reclaims destroyed instances (after a phase).
+    /// Reclaims destroyed instances and sets deactivated ones apart (after a phase).
     void collect();
-    /// Removes every instance without running any handler.
+    /// Removes every instance, deactivated ones too, without running any handler.
     void clear();
     /// Live instances sorted for drawing: higher depth first, equal depth in creation order.
     std::vector<Instance*> draw_order() const;
@@ -85,12 +91,24 @@ public:
     Layer* layer(const std::string& name);
 
 private:
+    friend class Instance;
     void index(Instance* i);
+    // Called by an instance that was destroyed or deactivated, so that collect() looks (and
+    // looks among those set apart only when one of them may have been destroyed).
+    void note_left(bool while_inactive) {
+        anyone_left_ = true;
+        inactive_destroyed_ = inactive_destroyed_ || while_inactive;
+    }
+    // Puts an activated instance back in its creation-order places, if it was set apart.
+    void reactivate(Instance* i);
     Game& game_;
     std::vector<std::unique_ptr<Instance>> all_;          // creation order
-    std::vector<std::vector<Instance*>> by_type_;         // per registered type
+    std::vector<std::unique_ptr<Instance>> inactive_;     // deactivated, set apart
+    std::vector<std::vector<Instance*>> by_type_;         // per registered type, creation order
     std::vector<Instance*> order_;                        // run order (priority, creation)
     bool order_dirty_ = false;
+    bool anyone_left_ = false;
+    bool inactive_destroyed_ = false;
     std::uint64_t next_serial_ = 1;
     std::vector<Layer> layers_;
 };

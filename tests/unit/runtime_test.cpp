@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/game.h"
@@ -93,6 +94,27 @@ struct Mover : Logger {
     }
 };
 
+// Walks the Loggers in its step, logging each it visits; on reaching `at` it activates
+// `target` once.
+struct Reviver : rt::Instance {
+    rt::Instance* at = nullptr;
+    rt::Instance* target = nullptr;
+    void step() override {
+        with<Logger>([this](Logger& l) {
+            log_of(game()).lines.push_back("visit " + l.tag);
+            if (&l == at && target) std::exchange(target, nullptr)->activate();
+        });
+    }
+};
+
+// Counts its own end.
+struct Counted : Logger {
+    int* ended = nullptr;
+    ~Counted() override {
+        if (ended) ++*ended;
+    }
+};
+
 std::unique_ptr<rt::Sprite> square = rt::Sprite::box("square", 10, 10, 5, 5);
 
 void register_all(rt::Game& g) {
@@ -108,6 +130,8 @@ void register_all(rt::Game& g) {
     t.add<Toucher>("Toucher");
     t.add<TouchSpawner>("TouchSpawner");
     t.add<Mover>("Mover");
+    t.add<Reviver>("Reviver");
+    t.add<Counted>("Counted");
     g.add_room({"empty", {}, {}});
     g.add_room({"logged", {{"Logger", 1, 2, 0}, {"Logger", 3, 4, 0}}, {}});
 }
@@ -178,6 +202,86 @@ TEST_F(Runtime, DeactivatedInstancesAreHiddenFromEverything) {
     a->activate();
     g->step();
     EXPECT_FALSE(lines().empty());
+}
+
+TEST_F(Runtime, DeactivatedInstancesLeaveTheWalksAndComeBackInCreationOrder) {
+    auto& room = g->room();
+    const auto& logger = g->types().get("Logger");
+    auto* a = room.create<Logger>(0, 0, 0);
+    auto* b = room.create<Logger>(0, 0, 0);
+    auto* c = room.create<Logger>(0, 0, 0);
+    a->tag = "A", b->tag = "B", c->tag = "C";
+    b->deactivate();
+    lines().clear();
+    g->step();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"A1:begin", "C3:begin", "A1:step x=0",
+                                                  "C3:step x=0", "A1:end x=0", "C3:end x=0",
+                                                  "A1:draw", "C3:draw", "A1:screen",
+                                                  "C3:screen"}));
+    // Set apart: no walk of a step or of a lookup goes through it any more.
+    EXPECT_EQ(room.walked(), 2u);
+    EXPECT_EQ(room.count(logger), 2);
+    EXPECT_EQ(room.draw_order(), (std::vector<rt::Instance*>{a, c}));
+    a->deactivate();
+    c->deactivate();
+    g->step();
+    EXPECT_EQ(room.walked(), 0u);
+    EXPECT_EQ(room.first(logger), nullptr);
+    // Whatever order they come back in, they take their creation-order places.
+    c->activate();
+    b->activate();
+    EXPECT_EQ(room.first(logger), b);
+    EXPECT_EQ(room.draw_order(), (std::vector<rt::Instance*>{b, c}));
+    lines().clear();
+    g->step();
+    std::vector<std::string> begins(lines().begin(), lines().begin() + 2);
+    EXPECT_EQ(begins, (std::vector<std::string>{"B2:begin", "C3:begin"}));
+    EXPECT_EQ(room.walked(), 2u);
+}
+
+TEST_F(Runtime, AnInstanceActivatedDuringALookupIsVisitedOnceAndRunsFromTheNextPhase) {
+    auto& room = g->room();
+    auto* a = room.create<Logger>(0, 0, 0);
+    auto* b = room.create<Logger>(0, 0, 0);
+    auto* c = room.create<Logger>(0, 0, 0);
+    a->tag = "A", b->tag = "B", c->tag = "C";
+    a->deactivate();
+    g->step();
+    auto* r = room.create<Reviver>(0, 0, 0);
+    r->at = c;
+    r->target = a;
+    lines().clear();
+    g->step();
+    // A comes back before the walk's place: neither it nor C is visited twice, and A's
+    // first handler is the end step.
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "B2:begin", "C3:begin", "B2:step x=0", "C3:step x=0", "visit B",
+                           "visit C", "A1:end x=0", "B2:end x=0", "C3:end x=0", "A1:draw",
+                           "B2:draw", "C3:draw", "A1:screen", "B2:screen", "C3:screen"}));
+}
+
+TEST_F(Runtime, DeactivatedInstancesEndWithTheRoomWithoutHandlers) {
+    int ended = 0;
+    std::vector<Counted*> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(g->room().create<Counted>(0, 0, 0));
+        made.back()->ended = &ended;
+    }
+    made[0]->deactivate();
+    made[1]->deactivate();
+    g->step();
+    EXPECT_EQ(ended, 0);
+    // One destroyed while set apart (through a pointer kept to it) goes after the next phase.
+    made[1]->destroy();
+    g->step();
+    EXPECT_EQ(ended, 1);
+    lines().clear();
+    g->room_goto("empty");
+    g->step();
+    EXPECT_EQ(ended, 3);
+    // Only the live one ran handlers in the room's last step.
+    ASSERT_FALSE(lines().empty());
+    for (const auto& l : lines()) EXPECT_EQ(l.rfind("L3:", 0), 0u) << l;
 }
 
 TEST_F(Runtime, QueriesForABaseTypeFindDerivedTypesInCreationOrder) {

@@ -1,7 +1,9 @@
 // One whole step of the busiest level of each world, logic and an offscreen software frame,
 // with the zombie walking at momentum 13: the far layer, the scenery strips and whatever the
 // spawner brings. Counters: ms_per_frame, and overdraw, the pixels written per frame over
-// the view's pixels (1 would be every pixel painted once).
+// the view's pixels (1 would be every pixel painted once). The same step of the last City
+// level after the abilities panel was opened and closed many times, each closed panel
+// switched off until the room ends.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,11 +24,43 @@ void walk(rt::Game& game, const rt::TypeInfo& zombie_type) {
     if (auto* z = static_cast<shambler::zombieobj*>(game.room().first(zombie_type))) z->sumaklik = 13;
 }
 
-// pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels).
-void walk_level(benchmark::State& state, const char* room, bool pixels) {
+// Taps the button `aktywum` of the abilities panel twice a cycle, the zombie standing: the
+// first tap opens the panel, making a new one, the second closes it, switching it off until
+// the room ends. With on_button false the taps land beside it on nothing, so that a run
+// without openings plays the same steps. False when a tap on the button did not open it.
+bool tap_abilities_button(rt::Game& game, int cycles, bool on_button) {
+    const auto& button = game.types().get("aktywum");
+    const auto& panel = game.types().get("informacjaum");
+    // A quick tap, then the eight steps of the button's slide and one more.
+    auto tap = [&] {
+        const rt::Instance* b = game.room().first(button);
+        if (!b) return;
+        if (on_button) game.input().press(0, b->x, b->y);
+        else game.input().press(0, 480, 20);
+        game.input().release(0);
+        for (int i = 0; i < 9; ++i) game.step();
+    };
+    for (int i = 0; i < 2; ++i) game.step();  // the spawner makes the HUD buttons
+    for (int n = 0; n < cycles; ++n) {
+        tap();
+        if (on_button && !game.room().first(panel)) return false;
+        tap();
+    }
+    return true;
+}
+
+// pixels: whether the offscreen frame is drawn (false: the draw handlers run, no pixels);
+// tap_cycles, on_button: before the walk, that many cycles of two taps, on the button of
+// the abilities panel or beside it.
+void walk_level(benchmark::State& state, const char* room, bool pixels, int tap_cycles = 0,
+                bool on_button = false) {
     testing_support::TempDir dir;
     auto game = testing_support::make_shambler(dir.path(), pixels);
     game->start_room(room);
+    if (tap_cycles > 0 && !tap_abilities_button(*game, tap_cycles, on_button)) {
+        state.SkipWithError("a tap on aktywum did not open the abilities panel");
+        return;
+    }
     const auto& zombie_type = game->types().get("zombieobj");
     // Settle first: every strip kind has laid its successor, the sign has gone and the
     // software renderer has prepared what it draws again and again (five seconds of play).
@@ -49,6 +83,7 @@ void walk_level(benchmark::State& state, const char* room, bool pixels) {
         state.counters["overdraw"] =
             canvas.pixels_written() / n / double(rt::view_width * rt::view_height);
     state.counters["instances"] = double(game->room().live().size());
+    state.counters["walked"] = double(game->room().walked());
 }
 
 // The last level of each world, where the spawner brings the most.
@@ -62,6 +97,17 @@ BENCHMARK(BM_LabLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalkingNoPixels)->Unit(benchmark::kMicrosecond);
+
+// The last City level without pixels after 0 and after 4,000 openings of the abilities
+// panel: 4,000 cycles of two taps, beside its button or on it. The two should step alike.
+void BM_CityLevelStepAfterPanelOpenings(benchmark::State& s) {
+    walk_level(s, "poziom24", false, 4000, s.range(0) > 0);
+}
+BENCHMARK(BM_CityLevelStepAfterPanelOpenings)
+    ->Arg(0)
+    ->Arg(4000)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 double resident_mb() {
     long pages = 0, resident = 0;
