@@ -20,8 +20,6 @@ namespace rt {
 
 namespace {
 
-void report(const std::string& what) { std::cerr << "storage: " << what << "\n"; }
-
 std::string errno_text() { return std::strerror(errno); }
 
 // A temporary is the target's name, this mark and six letters or digits from mkstemp.
@@ -120,6 +118,10 @@ void Storage::remove_leftovers() {
 
 Storage::~Storage() {
     if (lock_fd_ >= 0) ::close(lock_fd_);  // closing releases the lock
+}
+
+void Storage::report(const std::string& what) const {
+    if (reported_.insert(what).second) std::cerr << "storage: " << what << "\n";
 }
 
 void Storage::notice(const std::string& what) {

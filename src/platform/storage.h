@@ -110,6 +110,8 @@ public:
     std::function<bool(std::string_view name)> before_read;
 
 private:
+    // Prints a problem on stderr, each line once: a save retried every step says it once.
+    void report(const std::string& what) const;
     // Deletes the temporaries of interrupted writes; only the lock's holder may.
     void remove_leftovers();
 
@@ -120,6 +122,7 @@ private:
     bool write_failure_told_ = false;
     std::set<std::string, std::less<>> held_;
     std::vector<std::string> notices_;
+    mutable std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace rt

@@ -109,9 +109,11 @@ TEST_F(StorageTest, WriteInterruptedBeforeRenameKeepsTheOldFile) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(storage->write_atomic("trevalo.sav", "new contents, longer than the old"));
     EXPECT_FALSE(storage->write_atomic("fresh.sav", "never lands"));
+    // A save retried every step fails the same way each time and is told once.
+    for (int i = 0; i < 60; ++i) EXPECT_FALSE(storage->write_atomic("fresh.sav", "never lands"));
     std::string err = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls, 62);
     EXPECT_EQ(get("trevalo.sav"), "old contents");
     EXPECT_EQ(files(), std::set<std::string>{"trevalo.sav"});
     EXPECT_NE(err.find("trevalo.sav"), std::string::npos) << err;
