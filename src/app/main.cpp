@@ -6,6 +6,10 @@
 #include <exception>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "game_types.h"
 #include "platform/window.h"
 
@@ -39,6 +43,11 @@ bool no_display() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread: the renderer's and the loader's threads would each keep an
+    // arena of their own, with memory freed in them held back from the system.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (no_display()) {
         std::fprintf(stderr, "shambler: no display: set DISPLAY or WAYLAND_DISPLAY, or "
                              "SDL_VIDEODRIVER=offscreen to run without a window\n");
