@@ -345,7 +345,11 @@ std::unique_ptr<Sprite> sprite_of(std::string name, double xorigin, double yorig
                            std::max(box.bottom, f.trim.y + f.trim.h - 1)};
         SpriteFrame frame;
         frame.texture = texture(i, f);
-        frame.alpha = std::move(f.alpha);
+        frame.box = f.trim.w > 0 && f.trim.h > 0
+                        ? PixelBox{f.trim.x, f.trim.y, f.trim.x + f.trim.w - 1, f.trim.y + f.trim.h - 1}
+                        : PixelBox{};
+        // A box mask is solid everywhere: its bits would never be read.
+        if (mask != MaskKind::box) frame.alpha = std::move(f.alpha);
         s->frames.push_back(std::move(frame));
     }
     s->bbox = mask == MaskKind::box ? PixelBox{0, 0, s->width - 1, s->height - 1} : box;

@@ -183,8 +183,9 @@ SurfacePtr load_rgba(const std::filesystem::path& file);
 /// make one.
 SurfacePtr reduced_surface(SDL_Surface* s, int level);
 
-/// Builds a sprite from same-sized 32-bit surfaces with alpha, one a frame: alpha masks always (they
-/// serve collisions and font trimming), textures only when the renderer is not null.
+/// Builds a sprite from same-sized 32-bit surfaces with alpha, one a frame: each frame's box of
+/// pixels with alpha (font trimming) and its alpha mask (collisions) unless the mask is a
+/// box, textures only when the renderer is not null.
 /// Throws AssetError when a frame's size differs from the first (naming it by `labels`).
 std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,
                                              double yorigin, MaskKind mask,

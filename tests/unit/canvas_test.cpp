@@ -85,14 +85,15 @@ protected:
 
     // Writes the frames as PNGs and loads them the way the asset loader does.
     const Sprite& make_sprite(const std::string& name, int w, int h, double xo, double yo,
-                              std::function<Rgba(int, int, int)> px, int frames = 1) {
+                              std::function<Rgba(int, int, int)> px, int frames = 1,
+                              MaskKind mask = MaskKind::precise) {
         std::vector<fs::path> files;
         for (int f = 0; f < frames; ++f) {
             files.push_back(tmp.path / "sprites" / (name + "_" + std::to_string(f) + ".png"));
             write_png(files.back(), w, h, [&](int x, int y) { return px(f, x, y); });
         }
-        assets.add_sprite(load_sprite(canvas->renderer(), name, frames, xo, yo, MaskKind::precise,
-                                      files, assets.textures()));
+        assets.add_sprite(load_sprite(canvas->renderer(), name, frames, xo, yo, mask, files,
+                                      assets.textures()));
         return assets.sprite(name);
     }
     const Sprite& white_square() {
@@ -104,11 +105,14 @@ protected:
             return y < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
         });
     }
+    // The game's sprite fonts have box masks, which keep no bits: the glyphs are trimmed by
+    // the boxes of their pixels.
     const Font& strip_font(bool proportional = true) {
         const Sprite& s = make_sprite(
             "strip", 8, 10, 0, 0,
             [](int f, int x, int) { return x >= 1 && x < 1 + glyph_width(32 + f) ? opaque_white : clear_px; },
-            95);
+            95, MaskKind::box);
+        EXPECT_TRUE(s.frames[0].alpha.empty());
         assets.add_font("strip", Font::from_sprite(s, 32, proportional, 1));
         return assets.font("strip");
     }
