@@ -1,6 +1,7 @@
 // WAV through SDL (converted to signed 16-bit, at most two channels) and Ogg Vorbis through
-// vorbisfile; long ones a piece at a time (plain 16-bit WAVs read straight from the file). The kind of file is read from its first four bytes, so a misnamed file still
-// gives a clear message instead of a decoder's guess.
+// vorbisfile; long ones a piece at a time (plain 16-bit WAVs read straight from the file).
+// The kind of file is read from its first four bytes, so a misnamed file still gives a
+// clear message instead of a decoder's guess.
 #include "platform/sound_decode.h"
 
 #include <SDL.h>

@@ -62,6 +62,7 @@ public:
     /// Goes back to the first sample.
     void rewind();
 
+    /// What a stream decodes from: an Ogg Vorbis file or a WAV's samples.
     class Source;
 
 private:
