@@ -7,7 +7,8 @@
 # DISPLAY is a free X display number, RENDERER software or opengl, CPUS a taskset list
 # (default: any), ROOM the room to start in (default poziom24). Prints one line a sample,
 # "seconds rss_mib hwm_mib", then the figures: peak, resident after two minutes and at the
-# end, and the swing (highest less lowest) over the last minute.
+# end, the swing (highest less lowest) over the last minute, and the mean of the second
+# minute against that of the last (the samples swing, the means less so).
 set -euo pipefail
 display=$1 renderer=$2 seconds=$3 cpus=${4:-} room=${5:-poziom24}
 game=${6:-$(dirname "$0")/../../build/shambler}
@@ -67,13 +68,17 @@ while :; do
     [ "$t" -ge "$seconds" ] && break
 done
 
-printf '%s\n' "${samples[@]}" | awk -v end="$seconds" '
+printf '%s\n' "${samples[@]}" | awk '
     { t[NR] = $1; r[NR] = $2; h = $3 }
     $1 <= 120 { two = $2 }
+    $1 > 60 && $1 <= 120 { first += $2; nf++ }
     END {
         lo = 1e9; hi = 0
-        for (i = 1; i <= NR; ++i) if (t[i] >= t[NR] - 60) { lo = r[i] < lo ? r[i] : lo; hi = r[i] > hi ? r[i] : hi }
+        for (i = 1; i <= NR; ++i) if (t[i] >= t[NR] - 60) {
+            lo = r[i] < lo ? r[i] : lo; hi = r[i] > hi ? r[i] : hi; last += r[i]; nl++
+        }
         printf "peak %.1f MiB, after 2 min %.1f, at the end %.1f (%+.1f), last-minute swing %.1f\n", h, two, r[NR], r[NR] - two, hi - lo
+        if (nf && nl) printf "mean of the second minute %.1f MiB, of the last %.1f (%+.1f)\n", first / nf, last / nl, last / nl - first / nf
     }'
 echo "frame stats:"
 tail -3 "$home/stats"
