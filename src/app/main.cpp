@@ -6,6 +6,10 @@
 #include <exception>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "game_types.h"
 #include "platform/window.h"
 
@@ -25,6 +29,14 @@ std::filesystem::path save_folder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread: the renderer's and the loader's threads would each keep an
+    // arena of their own, with memory freed in them held back from the system. Pictures
+    // and prepared copies (a quarter of a megabyte and more) take pages of their own, which
+    // go back to the system as soon as they are let go, rather than holes in the heap.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
     try {
         rt::Window window("Shambler");
         rt::GameOptions options;

@@ -88,9 +88,11 @@ void Audio::add_sound(std::string name, const std::filesystem::path& file) {
 
 PreparedSound Audio::prepare_sound(const std::filesystem::path& file) const {
     PreparedSound pre;
-    // Music plays from its file as it is read: minutes of it decoded would be tens of MB.
-    pre.stream = backend_->wants_samples() && is_ogg_file(file);
-    if (backend_->wants_samples() && !pre.stream) pre.pcm = decode_sound_file(file);
+    // Music and long loops play from their files as they are read: minutes of music decoded
+    // would be tens of MB, the ambience a few.
+    pre.stream = backend_->wants_samples() && plays_from_file(file);
+    if (pre.stream) pre.pcm.format = SoundStream(file).format();
+    else if (backend_->wants_samples()) pre.pcm = decode_sound_file(file);
     else pre.pcm.format = probe_sound_file(file);
     return pre;
 }

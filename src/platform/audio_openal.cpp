@@ -1,9 +1,10 @@
-// The OpenAL output: one buffer per effect (decoded whole, they are short), music streamed
-// from its Ogg file through a few small buffers queued on its source and refilled every
-// step, and a fixed pool of sources, one per voice. A source that has stopped is a voice that ended. Every voice also
-// runs on a step clock, which takes over when a buffer or a source could not be made or the
-// device goes away, so is_playing() keeps its meaning whatever the device does. OpenAL
-// errors are reported once and otherwise ignored: sound is never worth stopping the game.
+// The OpenAL output: one buffer per effect (decoded whole, they are short), music and the
+// long ambience loops streamed from their files through a few small buffers queued on
+// their source and refilled every step, and a fixed pool of sources, one per voice. A
+// source that has stopped is a voice that ended. Every voice also runs on a step clock,
+// which takes over when a buffer or a source could not be made or the device goes away, so
+// is_playing() keeps its meaning whatever the device does. OpenAL errors are reported once
+// and otherwise ignored: sound is never worth stopping the game.
 //
 // OpenAL's current context is per process, so one device output may be open at a time.
 #include <AL/al.h>
@@ -165,11 +166,11 @@ private:
     struct Sound {
         ALuint buffer;  // 0: none could be made (or streamed), voices of it run on their clock
         double seconds;
-        std::filesystem::path stream_file;  // set for music, played as it is read
+        std::filesystem::path stream_file;  // set for what plays as it is read
     };
     // A voice's own reading of a streamed sound, and the buffers it queues in turn.
     struct Stream {
-        std::unique_ptr<OggStream> file;
+        std::unique_ptr<SoundStream> file;
         std::array<ALuint, 4> buffers{};
         std::vector<std::int16_t> scratch;
         bool loop = false;
@@ -189,7 +190,7 @@ private:
     std::unique_ptr<Stream> open_stream(const Sound& snd, bool loop) {
         auto st = std::make_unique<Stream>();
         try {
-            st->file = std::make_unique<OggStream>(snd.stream_file);
+            st->file = std::make_unique<SoundStream>(snd.stream_file);
         } catch (const std::exception& e) {
             if (!warned_) std::fprintf(stderr, "audio: %s; carrying on\n", e.what());
             warned_ = true;

@@ -280,7 +280,7 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
     c.last_frame = frame;
     if (++c.frames_seen < copy_sightings) return nullptr;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (!make_room(bytes) || !t->ready()) return nullptr;
+    if (!make_room(bytes) || !t->ready(w, h)) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);

@@ -22,7 +22,8 @@ void DrawQueue::copy(Texture* t, const Mix& m, SDL_Rect src, const SDL_FRect& ds
 
 void DrawQueue::copy(Texture* t, const Mix& m, const SDL_Rect* src, const SDL_FRect& dst,
                      double angle, SDL_FPoint centre, int flip, const Area& area, bool counted) {
-    if (!r_ || !t || !t->ready()) return;
+    // The whole picture needs pixels only as fine as the size it is drawn at.
+    if (!r_ || !t || !(src ? t->ready() : t->ready(dst.w, dst.h))) return;
     Op op;
     op.kind = Kind::copy, op.counted = counted, op.mix = m, op.t = t, op.whole = src == nullptr;
     if (src) op.src = *src;

@@ -96,6 +96,7 @@ std::unique_ptr<Font> Font::from_sprite(const Sprite& s, int first, bool proport
         g.texture = fr.texture;
         g.h = s.height;
         int left = 0, right = s.width - 1;
+        if (proportional && fr.alpha.empty() && fr.box) left = fr.box->left, right = fr.box->right;
         if (proportional && !fr.alpha.empty()) {
             left = s.width, right = -1;
             for (int x = 0; x < s.width; ++x)

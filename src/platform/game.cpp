@@ -12,6 +12,7 @@ namespace rt {
 
 namespace {
 constexpr std::uint64_t texture_release_period = 600;
+constexpr std::uint64_t texture_idle_release = 1800;
 }  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)), room_(*this) {
@@ -96,10 +97,15 @@ void Game::step() {
     audio_->update();
     draw_phase();
     // Pictures the room has not drawn in its first ten seconds (a world left behind) go
-    // back to their files; what the room drew stays until the next room.
+    // back to their files, and from then on those it has not drawn for half a minute (an
+    // enemy of a past wave), with their prepared copies, so that a long level holds only
+    // what is in play.
     if (step_count_ == texture_release_at_) {
         assets_->release_undrawn_textures();
         canvas_->forget_copies_of_other_rooms();
+        assets_->mark_textures_undrawn();
+        canvas_->begin_room();  // the copies' idle half minute counts from here
+        texture_release_at_ = step_count_ + texture_idle_release;
     }
     if (pending_room_) start_room(*pending_room_);
 }

@@ -1,6 +1,7 @@
 // WAV through SDL (converted to signed 16-bit, at most two channels) and Ogg Vorbis through
-// vorbisfile. The kind of file is read from its first four bytes, so a misnamed file still
-// gives a clear message instead of a decoder's guess.
+// vorbisfile; long ones a piece at a time (plain 16-bit WAVs read straight from the file).
+// The kind of file is read from its first four bytes, so a misnamed file still gives a
+// clear message instead of a decoder's guess.
 #include "platform/sound_decode.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -176,19 +178,141 @@ bool is_ogg_file(const std::filesystem::path& file) {
     return in.gcount() == 4 && std::memcmp(magic.data(), "OggS", 4) == 0;
 }
 
-class OggStream::File : public VorbisFile {
-public:
-    using VorbisFile::VorbisFile;
+namespace {
+
+// Where the samples of a WAV of plain 16-bit samples (mono or stereo) lie in its file.
+struct PlainWav {
+    SoundFormat format;
+    std::streamoff data = 0;  // the first sample's byte
+    std::uint64_t bytes = 0;  // of samples
 };
 
-OggStream::OggStream(const std::filesystem::path& file) {
-    if (sniff(file) != FileKind::ogg) fail(file, "is not an Ogg Vorbis file");
-    file_ = std::make_unique<File>(file);
+std::uint32_t little_endian(const unsigned char* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
 }
-OggStream::~OggStream() = default;
-const SoundFormat& OggStream::format() const { return file_->format(); }
-std::size_t OggStream::read(std::int16_t* out, std::size_t frames) { return file_->read(out, frames); }
-void OggStream::rewind() { file_->rewind(); }
+
+// The layout of a WAV file of plain 16-bit samples, mono or stereo; none for any other
+// file or sample format.
+std::optional<PlainWav> plain_wav(std::ifstream& in) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    PlainWav w;
+    bool format_read = false;
+    for (unsigned char chunk[8]; in.read(reinterpret_cast<char*>(chunk), 8);) {
+        const std::uint32_t length = little_endian(chunk + 4, 4);
+        const std::streamoff start = in.tellg();
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char f[16];
+            if (length < 16 || !in.read(reinterpret_cast<char*>(f), 16)) return std::nullopt;
+            const std::uint32_t kind = little_endian(f, 2), channels = little_endian(f + 2, 2),
+                                rate = little_endian(f + 4, 4), block = little_endian(f + 12, 2),
+                                bits = little_endian(f + 14, 2);
+            if (kind != 1 || bits != 16 || (channels != 1 && channels != 2) || rate == 0 ||
+                block != 2 * channels)
+                return std::nullopt;
+            w.format.rate = int(rate), w.format.channels = int(channels);
+            format_read = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!format_read) return std::nullopt;
+            const std::uint64_t frame = 2 * std::uint64_t(w.format.channels);
+            w.data = start;
+            w.bytes = std::min<std::uint64_t>(length, std::uint64_t(size - start)) / frame * frame;
+            w.format.frames = w.bytes / frame;
+            return w;
+        }
+        in.seekg(start + std::streamoff(length) + std::streamoff(length & 1));  // chunks pad to even
+    }
+    return std::nullopt;
+}
+
+// Samples held past this many bytes play from their file.
+constexpr std::uint64_t stream_above = 1u << 20;
+
+}  // namespace
+
+class SoundStream::Source {
+public:
+    virtual ~Source() = default;
+    virtual const SoundFormat& format() const = 0;
+    virtual std::size_t read(std::int16_t* out, std::size_t frames) = 0;
+    virtual void rewind() = 0;
+};
+
+namespace {
+
+class OggSource final : public SoundStream::Source {
+public:
+    explicit OggSource(const std::filesystem::path& file) : vf_(file) {}
+    const SoundFormat& format() const override { return vf_.format(); }
+    std::size_t read(std::int16_t* out, std::size_t frames) override { return vf_.read(out, frames); }
+    void rewind() override { vf_.rewind(); }
+
+private:
+    VorbisFile vf_;
+};
+
+class WavSource final : public SoundStream::Source {
+public:
+    WavSource(const std::filesystem::path& file, std::ifstream in, const PlainWav& layout)
+        : file_(file), in_(std::move(in)), layout_(layout) {
+        rewind();
+    }
+    const SoundFormat& format() const override { return layout_.format; }
+    std::size_t read(std::int16_t* out, std::size_t frames) override {
+        const std::size_t frame = 2 * std::size_t(layout_.format.channels);
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(frames * frame, left_));
+        if (want == 0) return 0;
+        in_.read(reinterpret_cast<char*>(out), std::streamsize(want));
+        const std::size_t got = std::size_t(in_.gcount()) / frame;
+        if (got == 0) fail(file_, "ends before its samples do");
+        if (SDL_BYTEORDER == SDL_BIG_ENDIAN)
+            for (std::size_t i = 0; i < got * frame / 2; ++i) out[i] = std::int16_t(SDL_SwapLE16(Uint16(out[i])));
+        left_ -= got * frame;
+        return got;
+    }
+    void rewind() override {
+        in_.clear();
+        in_.seekg(layout_.data);
+        left_ = layout_.bytes;
+    }
+
+private:
+    std::filesystem::path file_;
+    std::ifstream in_;
+    PlainWav layout_;
+    std::uint64_t left_ = 0;
+};
+
+}  // namespace
+
+bool plays_from_file(const std::filesystem::path& file) {
+    if (is_ogg_file(file)) return true;
+    std::ifstream in(file, std::ios::binary);
+    auto wav = in ? plain_wav(in) : std::nullopt;
+    return wav && wav->bytes > stream_above;
+}
+
+SoundStream::SoundStream(const std::filesystem::path& file) {
+    if (sniff(file) == FileKind::ogg) {
+        source_ = std::make_unique<OggSource>(file);
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    auto wav = plain_wav(in);
+    if (!wav) fail(file, "is not a WAV of 16-bit samples, mono or stereo, to play as it is read");
+    source_ = std::make_unique<WavSource>(file, std::move(in), *wav);
+}
+SoundStream::~SoundStream() = default;
+const SoundFormat& SoundStream::format() const { return source_->format(); }
+std::size_t SoundStream::read(std::int16_t* out, std::size_t frames) { return source_->read(out, frames); }
+void SoundStream::rewind() { source_->rewind(); }
 
 PcmSound decode_sound_file(const std::filesystem::path& file) {
     if (sniff(file) == FileKind::wav) return decode_wav(file);

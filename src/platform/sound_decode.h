@@ -1,5 +1,6 @@
 // Sound files into 16-bit PCM: WAV (any format SDL reads, converted to signed 16-bit) for
-// effects and Ogg Vorbis for music, told apart by their first bytes rather than by name.
+// effects and ambience and Ogg Vorbis for music, told apart by their first bytes rather
+// than by name; whole, or a piece at a time as they play.
 // Every failure is a std::runtime_error whose message names the file, so a broken asset
 // stops the game at start with a sentence a person can act on.
 #pragma once
@@ -39,14 +40,20 @@ PcmSound decode_sound_file(const std::filesystem::path& file);
 /// True when the file starts as an Ogg stream does (music, which plays while it is read).
 bool is_ogg_file(const std::filesystem::path& file);
 
-/// An Ogg Vorbis file decoded a piece at a time, so that music never lies decoded whole in
-/// memory. Opening checks it as decode_sound_file does and throws the same way.
-class OggStream {
+/// True for a sound that plays while it is read rather than decoded whole: Ogg Vorbis
+/// (music), and a WAV of plain 16-bit samples holding over a megabyte of them (the
+/// ambience loops).
+bool plays_from_file(const std::filesystem::path& file);
+
+/// A sound file decoded a piece at a time, so that music and long loops never lie decoded
+/// whole in memory: Ogg Vorbis, or a WAV of plain 16-bit samples, mono or stereo. Opening
+/// checks it as decode_sound_file does and throws the same way.
+class SoundStream {
 public:
-    explicit OggStream(const std::filesystem::path& file);
-    ~OggStream();
-    OggStream(const OggStream&) = delete;
-    OggStream& operator=(const OggStream&) = delete;
+    explicit SoundStream(const std::filesystem::path& file);
+    ~SoundStream();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
 
     const SoundFormat& format() const;
     /// Decodes up to `frames` frames into out (frames × channels samples); fewer only at the
@@ -55,9 +62,11 @@ public:
     /// Goes back to the first sample.
     void rewind();
 
+    /// What a stream decodes from: an Ogg Vorbis file or a WAV's samples.
+    class Source;
+
 private:
-    class File;
-    std::unique_ptr<File> file_;
+    std::unique_ptr<Source> source_;
 };
 
 /// Checks that a file is a sound we can play and reads its format without decoding what

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +67,8 @@ private:
 /// One frame: its texture (null in mask-only sprites) and its mask, row by row.
 struct SpriteFrame {
     Texture* texture = nullptr;
-    MaskBits alpha;  // width * height bits, empty for a full box
+    MaskBits alpha;  // width * height bits, empty for a full box (and for box masks)
+    std::optional<PixelBox> box;  // its pixels with some alpha, when read from its picture
 };
 
 /// A named image strip with a shared size, origin and collision mask.

@@ -129,15 +129,40 @@ std::unique_ptr<Texture> Texture::from_file(SDL_Renderer* r, std::filesystem::pa
     return tex;
 }
 
-void Texture::load() {
+namespace {
+std::atomic<std::size_t> picture_loads{0};
+}  // namespace
+
+std::size_t Texture::loads() { return picture_loads; }
+
+int Texture::level_for(double w, double h) const {
+    int level = 0;
+    while (level < coarsest) {
+        const int k = level + 1;
+        if (width % (1 << k) != 0 || height % (1 << k) != 0 || (width >> k) < w || (height >> k) < h)
+            break;
+        level = k;
+    }
+    return level;
+}
+
+void Texture::load(int level) {
+    ++picture_loads;
+    if (let_go_) keep_ = true;
     try {
         SurfacePtr pixels = load_rgba(file_);
         if (pixels->w != width || pixels->h != height)
             throw AssetError(file_.string() + " changed its size while the game ran");
+        // Surveyed when first drawn whole rather than at the start, which has enough to read.
+        if (level == 0 && cover.cells.empty()) cover = CoverMap::of(pixels.get());
+        if (level > 0) {
+            pixels = reduced_surface(pixels.get(), level);
+            if (!pixels) throw AssetError("cannot make " + file_.string() + " smaller: " + SDL_GetError());
+        }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pixels.get());
         if (!t) throw AssetError("cannot make a texture of " + file_.string() + ": " + SDL_GetError());
-        // Surveyed when first drawn rather than at the start, which has enough to read.
-        if (cover.cells.empty()) cover = CoverMap::of(pixels.get());
+        if (sdl) SDL_DestroyTexture(sdl);
+        level_ = level;
         adopt(t);
     } catch (const std::exception& e) {
         // The picture stays out of the game rather than the game stopping mid-level.
@@ -148,14 +173,53 @@ void Texture::load() {
 
 bool Texture::release_if_undrawn() {
     bool unused = sdl && !file_.empty() && !used_;
-    if (unused) release();
+    if (unused) let_go();
+    if (!used_) keep_ = let_go_ = false;
     return unused;
 }
 
 void Texture::release() {
+    if (!keep_ && bytes() >= small_bytes) let_go();
+}
+
+void Texture::let_go() {
     if (!sdl || file_.empty()) return;
     SDL_DestroyTexture(sdl);
     sdl = nullptr;
+    let_go_ = true;
+}
+
+static_assert(texture_format == SDL_PIXELFORMAT_ARGB8888, "reduced_surface reads ARGB");
+
+SurfacePtr reduced_surface(SDL_Surface* s, int level) {
+    SurfacePtr converted;
+    if (s->format->format != texture_format) {
+        converted.reset(SDL_ConvertSurfaceFormat(s, texture_format, 0));
+        if (!converted) return nullptr;
+        s = converted.get();
+    }
+    const int n = 1 << level, w = s->w / n, h = s->h / n;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, texture_format));
+    if (!out) return nullptr;
+    const std::uint32_t cells = std::uint32_t(n) * std::uint32_t(n);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                              std::size_t(y) * std::size_t(out->pitch));
+        for (int x = 0; x < w; ++x) {
+            // Colours weighted by their alpha, so that clear pixels lend the mean no colour.
+            std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int by = y * n; by < (y + 1) * n; ++by) {
+                const Uint32* from = row_of(s, by) + x * n;
+                for (int bx = 0; bx < n; ++bx) {
+                    const Uint32 p = from[bx], a = p >> 24;  // ARGB, 8 bits each
+                    sa += a, sr += (p >> 16 & 255) * a, sg += (p >> 8 & 255) * a, sb += (p & 255) * a;
+                }
+            }
+            auto mean = [&](std::uint32_t v) { return sa ? (v + sa / 2) / sa : 0u; };
+            row[x] = (sa + cells / 2) / cells << 24 | mean(sr) << 16 | mean(sg) << 8 | mean(sb);
+        }
+    }
+    return out;
 }
 
 void TextureStore::mark_undrawn() {
@@ -168,8 +232,7 @@ void TextureStore::release_undrawn() {
 
 std::size_t TextureStore::resident_bytes() const {
     std::size_t bytes = 0;
-    for (const auto& t : textures_)
-        if (t->sdl) bytes += std::size_t(t->width) * std::size_t(t->height) * 4;
+    for (const auto& t : textures_) bytes += t->bytes();
     return bytes;
 }
 
@@ -282,7 +345,11 @@ std::unique_ptr<Sprite> sprite_of(std::string name, double xorigin, double yorig
                            std::max(box.bottom, f.trim.y + f.trim.h - 1)};
         SpriteFrame frame;
         frame.texture = texture(i, f);
-        frame.alpha = std::move(f.alpha);
+        frame.box = f.trim.w > 0 && f.trim.h > 0
+                        ? PixelBox{f.trim.x, f.trim.y, f.trim.x + f.trim.w - 1, f.trim.y + f.trim.h - 1}
+                        : PixelBox{};
+        // A box mask is solid everywhere: its bits would never be read.
+        if (mask != MaskKind::box) frame.alpha = std::move(f.alpha);
         s->frames.push_back(std::move(frame));
     }
     s->bbox = mask == MaskKind::box ? PixelBox{0, 0, s->width - 1, s->height - 1} : box;

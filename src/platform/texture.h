@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,7 +40,10 @@ struct CoverMap {
 /// A texture made from an image file keeps its pixels there until it is first drawn, and
 /// lets them go again when a room passes without drawing it (mark_undrawn, then
 /// release_if_undrawn), so that only the pictures of what is in play take memory and a
-/// picture that comes and goes within a room is read from its file once.
+/// picture that comes and goes within a room is read from its file once. Such a texture
+/// drawn only at a half, a quarter or an eighth of its size or less keeps its pixels at
+/// that size: the game scales its large pictures down a long way (a ring of 520 pixels
+/// drawn at under 120).
 struct Texture {
     SDL_Texture* sdl = nullptr;  // null while the pixels are in their file
     int width = 0, height = 0;
@@ -55,17 +59,23 @@ struct Texture {
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// Marks the texture drawn and brings its pixels in from the file if they are out; false
-    /// when there is nothing to draw (the file could not be read: said once on stderr).
-    bool ready() {
+    /// Marks the texture drawn and brings its pixels in from the file if they are out, fine
+    /// enough for the whole picture drawn at w x h pixels; false when there is nothing to
+    /// draw (the file could not be read: said once on stderr).
+    bool ready(double w, double h) {
         used_ = true;
-        if (!sdl && !file_.empty() && !failed_) load();
+        if (file_.empty()) return sdl != nullptr;
+        const int level = std::min(finest_, level_for(w, h));
+        if ((!sdl || level < level_) && !failed_) load(level);
+        finest_ = level;
         return sdl != nullptr;
     }
+    /// ready for a draw of any part of the picture at its own size.
+    bool ready() { return ready(width, height); }
 
     /// Sets the modulation and blend mode, calling SDL only for what changed.
     void modulate(Uint8 r, Uint8 g, Uint8 b, Uint8 a, SDL_BlendMode mode) {
-        if (!ready()) return;
+        if (!sdl && !ready()) return;
         // An opaque picture drawn at full alpha covers what lies under it: a plain copy
         // gives the same pixels and spares the software renderer its blending.
         if (opaque && a == 255 && mode == SDL_BLENDMODE_BLEND) mode = SDL_BLENDMODE_NONE;
@@ -96,19 +106,42 @@ struct Texture {
     /// For a texture from a file: lets its pixels go when it was not drawn since the last
     /// mark_undrawn; true when it did.
     bool release_if_undrawn();
-    /// For a texture from a file: lets its pixels go now (they come back when next drawn).
+    /// For a texture from a file: lets its pixels go now (they come back when next drawn),
+    /// unless they are small (reading them again would cost more than they hold) or had to
+    /// come back once already since the room last passed without them: a picture drawn as
+    /// a prepared copy and also otherwise is read from its file twice at most, not each
+    /// time it is needed another way.
     void release();
+    /// How many times smaller than the texture its pixels are kept (1, 2, 4 or 8).
+    int reduction() const { return 1 << level_; }
+    /// Bytes of pixels it holds on the renderer now.
+    std::size_t bytes() const {
+        return sdl ? std::size_t(width >> level_) * std::size_t(height >> level_) * 4 : 0;
+    }
+    /// How many times pictures have been read from their files while the game ran.
+    static std::size_t loads();
 
 private:
+    static constexpr int coarsest = 3;  // an eighth of the size
+    static constexpr std::size_t small_bytes = 256u << 10;
+
     static std::uint64_t next_id();
-    void load();
+    // The coarsest level (pixels kept at width >> level x height >> level, both exact)
+    // that a draw of the whole picture at w x h still finds fine enough.
+    int level_for(double w, double h) const;
+    void load(int level);
     void adopt(SDL_Texture* t);
+    void let_go();
 
     Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
     SDL_BlendMode mode_ = SDL_BLENDMODE_BLEND;
     SDL_Renderer* renderer_ = nullptr;
     std::filesystem::path file_;
     bool used_ = false, failed_ = false;
+    int level_ = 0;                // of the pixels held
+    int finest_ = coarsest;        // the finest level asked for so far
+    bool let_go_ = false;          // released since the room last passed without it
+    bool keep_ = false;            // brought back after that: release() leaves it
 };
 
 /// Owns textures for as long as the sprites pointing at them live. It must be cleared (or
@@ -145,8 +178,14 @@ SDL_Rect alpha_box(SDL_Surface* s);
 /// naming the file when it is missing or cannot be decoded.
 SurfacePtr load_rgba(const std::filesystem::path& file);
 
-/// Builds a sprite from same-sized 32-bit surfaces with alpha, one a frame: alpha masks always (they
-/// serve collisions and font trimming), textures only when the renderer is not null.
+/// A surface in texture_format made 2^level times smaller (each side must divide by that),
+/// each pixel the alpha-weighted mean of the block it stands for; null when SDL cannot
+/// make one.
+SurfacePtr reduced_surface(SDL_Surface* s, int level);
+
+/// Builds a sprite from same-sized 32-bit surfaces with alpha, one a frame: each frame's box of
+/// pixels with alpha (font trimming) and its alpha mask (collisions) unless the mask is a
+/// box, textures only when the renderer is not null.
 /// Throws AssetError when a frame's size differs from the first (naming it by `labels`).
 std::unique_ptr<Sprite> sprite_from_surfaces(SDL_Renderer* r, std::string name, double xorigin,
                                              double yorigin, MaskKind mask,

@@ -377,6 +377,34 @@ TEST_F(SoundFiles, WavDecodesToSixteenBitSamples) {
     EXPECT_DOUBLE_EQ(a.sound_length("fx"), 3.0 / 22050);
 }
 
+// Only long WAVs of plain 16-bit samples play as they are read; chunks other than the
+// format and the samples are stepped over, and samples the file does not hold are not
+// counted.
+TEST_F(SoundFiles, LongPlainWavsPlayFromTheirFiles) {
+    std::string samples(600000 * 2, '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = char(i * 7 % 251);
+    std::string with_list = wav(16, 2, 44100, samples);
+    with_list.insert(36, "LIST" + std::string{5, 0, 0, 0} + "abcde" + std::string(1, '\0'));
+    const auto plain = write("long.wav", with_list);
+    EXPECT_TRUE(rt::plays_from_file(plain));
+    EXPECT_FALSE(rt::plays_from_file(write("short.wav", wav(16, 2, 44100, samples.substr(0, 4000)))));
+    EXPECT_FALSE(rt::plays_from_file(write("low.wav", wav(8, 1, 44100, samples))));
+    rt::SoundStream stream(plain);
+    EXPECT_EQ(stream.format().frames, 300000u);
+    std::vector<std::int16_t> piece(2 * 1000);
+    ASSERT_EQ(stream.read(piece.data(), 1000), 1000u);
+    EXPECT_EQ(0, std::memcmp(piece.data(), samples.data(), 4000));
+
+    // The samples chunk says more than the file holds: the stream ends where the file does.
+    std::string cut = wav(16, 1, 8000, samples).substr(0, 44 + 3001);
+    rt::SoundStream short_stream(write("cut_long.wav", cut));
+    EXPECT_EQ(short_stream.format().frames, 1500u);
+    std::vector<std::int16_t> all(4000);
+    EXPECT_EQ(short_stream.read(all.data(), 4000), 1500u);
+    EXPECT_EQ(short_stream.read(all.data(), 4000), 0u);
+    EXPECT_THROW(rt::SoundStream(write("low_stream.wav", wav(8, 1, 8000, samples))), std::runtime_error);
+}
+
 TEST_F(SoundFiles, UndecodableFilesThrowNamingTheFile) {
     const std::pair<const char*, std::string> bad[] = {
         {"empty.wav", ""},
@@ -401,25 +429,30 @@ TEST_F(SoundFiles, UndecodableFilesThrowNamingTheFile) {
     EXPECT_THROW(a.add_sound("x", dir_ / "missing.ogg"), std::runtime_error);
 }
 
-// Music streams from its file: read in pieces (and again after a rewind) it is the same
-// sound as decoded whole.
-TEST(OggStream, PiecesAndARewindGiveTheWholeDecode) {
-    const std::filesystem::path music = std::filesystem::path(SHAMBLER_ASSET_DIR) / "music" / "musicmenusnd.ogg";
-    ASSERT_TRUE(rt::is_ogg_file(music));
-    rt::PcmSound whole = rt::decode_sound_file(music);
-    rt::OggStream stream(music);
-    EXPECT_EQ(stream.format().rate, whole.format.rate);
-    EXPECT_EQ(stream.format().channels, whole.format.channels);
-    const std::size_t ch = std::size_t(whole.format.channels);
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<std::int16_t> read, piece(7919 * ch);  // a piece that divides nothing
-        while (std::size_t n = stream.read(piece.data(), 7919))
-            read.insert(read.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n * ch));
-        EXPECT_EQ(read.size(), whole.samples.size()) << "pass " << pass;
-        EXPECT_TRUE(read == whole.samples) << "pass " << pass;
-        stream.rewind();
+// Music and the long ambience loops stream from their files: read in pieces (and again
+// after a rewind) each is the same sound as decoded whole. Short effects are decoded whole.
+TEST(SoundStream, PiecesAndARewindGiveTheWholeDecode) {
+    const std::filesystem::path assets(SHAMBLER_ASSET_DIR);
+    for (const auto& file : {assets / "music" / "musicmenusnd.ogg", assets / "sounds" / "cityambsnd.wav"}) {
+        ASSERT_TRUE(rt::plays_from_file(file)) << file;
+        rt::PcmSound whole = rt::decode_sound_file(file);
+        rt::SoundStream stream(file);
+        EXPECT_EQ(stream.format().rate, whole.format.rate) << file;
+        EXPECT_EQ(stream.format().channels, whole.format.channels) << file;
+        EXPECT_EQ(stream.format().frames, whole.format.frames) << file;
+        const std::size_t ch = std::size_t(whole.format.channels);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::int16_t> read, piece(7919 * ch);  // a piece that divides nothing
+            while (std::size_t n = stream.read(piece.data(), 7919))
+                read.insert(read.end(), piece.begin(), piece.begin() + std::ptrdiff_t(n * ch));
+            EXPECT_EQ(read.size(), whole.samples.size()) << file << " pass " << pass;
+            EXPECT_TRUE(read == whole.samples) << file << " pass " << pass;
+            stream.rewind();
+        }
     }
-    EXPECT_FALSE(rt::is_ogg_file(std::filesystem::path(SHAMBLER_ASSET_DIR) / "manifest.txt"));
+    EXPECT_FALSE(rt::plays_from_file(assets / "sounds" / "pickupsnd.wav"));
+    EXPECT_FALSE(rt::is_ogg_file(assets / "manifest.txt"));
+    EXPECT_FALSE(rt::plays_from_file(assets / "manifest.txt"));
 }
 
 }  // namespace

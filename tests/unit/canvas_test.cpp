@@ -85,14 +85,15 @@ protected:
 
     // Writes the frames as PNGs and loads them the way the asset loader does.
     const Sprite& make_sprite(const std::string& name, int w, int h, double xo, double yo,
-                              std::function<Rgba(int, int, int)> px, int frames = 1) {
+                              std::function<Rgba(int, int, int)> px, int frames = 1,
+                              MaskKind mask = MaskKind::precise) {
         std::vector<fs::path> files;
         for (int f = 0; f < frames; ++f) {
             files.push_back(tmp.path / "sprites" / (name + "_" + std::to_string(f) + ".png"));
             write_png(files.back(), w, h, [&](int x, int y) { return px(f, x, y); });
         }
-        assets.add_sprite(load_sprite(canvas->renderer(), name, frames, xo, yo, MaskKind::precise,
-                                      files, assets.textures()));
+        assets.add_sprite(load_sprite(canvas->renderer(), name, frames, xo, yo, mask, files,
+                                      assets.textures()));
         return assets.sprite(name);
     }
     const Sprite& white_square() {
@@ -104,11 +105,14 @@ protected:
             return y < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
         });
     }
+    // The game's sprite fonts have box masks, which keep no bits: the glyphs are trimmed by
+    // the boxes of their pixels.
     const Font& strip_font(bool proportional = true) {
         const Sprite& s = make_sprite(
             "strip", 8, 10, 0, 0,
             [](int f, int x, int) { return x >= 1 && x < 1 + glyph_width(32 + f) ? opaque_white : clear_px; },
-            95);
+            95, MaskKind::box);
+        EXPECT_TRUE(s.frames[0].alpha.empty());
         assets.add_font("strip", Font::from_sprite(s, 32, proportional, 1));
         return assets.font("strip");
     }
@@ -222,6 +226,63 @@ TEST_F(CanvasTest, PicturesComeFromTheirFilesWhenDrawnAndGoBackWhenNot) {
     canvas->sprite(sq, 0, 200, 200, 1, 1, 0, red);
     EXPECT_TRUE(near(canvas->pixel(208, 208), red, 0));
     EXPECT_EQ(assets.textures().resident_bytes(), 16u * 16u * 4u);
+}
+
+// A picture drawn at a quarter of its size keeps a quarter of its pixels on each side, each
+// the mean of the block it stands for (not the pixel the scaling would land on), and all of
+// them again once it is drawn at its own size.
+TEST_F(CanvasTest, APictureDrawnSmallKeepsItsPixelsAtTheSizeItIsDrawnAt) {
+    // In each block of 4 x 4 one column red, three blue.
+    const Sprite& s = make_sprite("stripes", 64, 32, 0, 0, [](int, int x, int) {
+        return x % 4 == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+    });
+    Texture& t = *s.frames[0].texture;
+    canvas->begin_frame(c_black);
+    canvas->sprite(s, 0, 10, 10, 0.25, 0.25);
+    EXPECT_EQ(t.reduction(), 4);
+    EXPECT_EQ(assets.textures().resident_bytes(), 16u * 8u * 4u);
+    EXPECT_TRUE(near(canvas->pixel(14, 13), make_colour(64, 0, 191), 2));
+    canvas->sprite(s, 0, 10, 10, 0.4, 0.4);  // a quarter would be too coarse: a half serves
+    EXPECT_EQ(t.reduction(), 2);
+    canvas->sprite(s, 0, 100, 100);
+    EXPECT_EQ(t.reduction(), 1);
+    EXPECT_TRUE(near(canvas->pixel(100, 100), red, 0));
+    EXPECT_TRUE(near(canvas->pixel(101, 100), blue, 0));
+    canvas->sprite(s, 0, 10, 10, 0.25, 0.25);  // once finer, it stays so
+    EXPECT_EQ(t.reduction(), 1);
+}
+
+// Clear pixels lend a smaller picture's pixels no colour.
+TEST(ReducedSurface, WeighsColoursByAlpha) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, texture_format));
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const int row = s->pitch / 4;
+    px[0] = 0xffffffff, px[1] = 0x00000000, px[row] = 0x80ff0000, px[row + 1] = 0x00000000;
+    SurfacePtr half = reduced_surface(s.get(), 1);
+    ASSERT_TRUE(half);
+    ASSERT_EQ(half->w, 1);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<Uint32*>(half->pixels)[0], half->format, &r, &g, &b, &a);
+    EXPECT_EQ(a, 96);  // (255 + 128) / 4
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(g, 170);  // white weighs 255, red 128
+    EXPECT_EQ(b, 170);
+}
+
+// A large picture drawn as prepared copies at one size after another comes back from its
+// file once after its first copy let it go, and then stays, however many sizes follow.
+TEST_F(CanvasTest, APictureCopiedAtManySizesIsReadTwiceAtMost) {
+    const Sprite& s = make_sprite("plate", 600, 300, 0, 0, [](int, int x, int y) {
+        return Rgba{Uint8(x / 3), Uint8(y), 90, 200};
+    });
+    const std::size_t before = Texture::loads();
+    for (double k : {0.7, 0.75, 0.8, 0.85, 0.9})
+        for (int frame = 0; frame < 4; ++frame) {
+            canvas->begin_frame(c_black);
+            canvas->sprite(s, 0, 0, 0, k, k);
+        }
+    canvas->end_frame();
+    EXPECT_EQ(Texture::loads() - before, 2u);
 }
 
 // Only the box with some alpha is copied, at any position (fractions and the left and top
