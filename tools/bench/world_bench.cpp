@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "core/zombie.h"
 #include "game_types.h"
@@ -62,6 +64,47 @@ BENCHMARK(BM_LabLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityLevelStepWalkingNoPixels)->Unit(benchmark::kMicrosecond);
+
+// Taps the walk button twelve times a second as a player would: half a minute to gain
+// momentum, then 1,800 steps timed one by one, each a step and its offscreen software
+// frame with whatever the taps bring (the tap bursts, the spawner's explosions). Counters:
+// the median, 99th percentile and longest step in milliseconds, and the overdraw.
+void tap_level(benchmark::State& state, const char* room) {
+    constexpr int settle = 30 * 60, timed = 1800;
+    for (auto _ : state) {
+        testing_support::TempDir dir;
+        auto game = testing_support::make_shambler(dir.path(), true);
+        game->start_room(room);
+        rt::Canvas& canvas = *game->canvas();
+        std::vector<double> ms;
+        ms.reserve(timed);
+        for (int i = 0; i < settle + timed; ++i) {
+            // The button stands at (880, 400); a tap is held for two steps of every five.
+            if (i % 5 == 0) game->input().press(0, 880, 400);
+            if (i % 5 == 2) game->input().release(0);
+            if (i == settle) canvas.reset_pixels_written();
+            auto t0 = std::chrono::steady_clock::now();
+            game->step();
+            if (i >= settle)
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["max_ms"] = ms.back();
+        state.counters["overdraw"] = canvas.pixels_written() / timed / double(rt::view_width * rt::view_height);
+    }
+}
+
+void BM_SewersLevelTapping(benchmark::State& s) { tap_level(s, "poziom6"); }
+void BM_LabLevelTapping(benchmark::State& s) { tap_level(s, "poziom12"); }
+void BM_RoadLevelTapping(benchmark::State& s) { tap_level(s, "poziom18"); }
+void BM_CityLevelTapping(benchmark::State& s) { tap_level(s, "poziom24"); }
+BENCHMARK(BM_SewersLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LabLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RoadLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CityLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
 
 double resident_mb() {
     long pages = 0, resident = 0;
