@@ -147,9 +147,11 @@ struct PreparedCopy {
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr int copy_sightings = 3;
 constexpr std::size_t copy_budget = 48u << 20;
-// A picture of at most this many pixels drawn enlarged and turned is turned at its own size
-// at once, each step of angle in a copy of its own.
+// A picture of at most this many pixels drawn enlarged at least so many times and turned is
+// turned at its own size at once, each step of angle in a copy of its own: enlarged that
+// much, the picture is soft enough that turning before scaling shows no difference.
 constexpr int small_picture = 128 * 128;
+constexpr double enlarged_turn = 3;
 
 }  // namespace
 
@@ -343,6 +345,9 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
     if (SDL_QueryTexture(from->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return nullptr;
+    SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(from->sdl, &scaling);
+    SDL_SetTextureScaleMode(target, scaling);  // a copy drawn scaled filters as its picture would
     auto copy = std::make_unique<Texture>();
     copy->sdl = target;
     copy->width = w, copy->height = h;
@@ -634,15 +639,16 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
 }
 
 // A turned draw on the software renderer through a turned copy, when there is one: false
-// when the draw is to be sent as it is. A picture drawn larger than it is stored, evenly,
-// is turned at its own size and then scaled: it turns far fewer pixels and looks the same
-// (turning and scaling both filter). Otherwise the copy is of the picture as drawn (or of
-// its prepared copy), once such a draw has been seen in several frames.
+// when the draw is to be sent as it is. A small picture drawn several times larger than it
+// is stored, evenly, is turned at its own size and then scaled: it turns far fewer pixels
+// and looks the same (turning and scaling both filter). Otherwise the copy is of the
+// picture as drawn (or of its prepared copy), once such a draw has been seen in several
+// frames.
 bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre,
                                  double angle, int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                  double ox, double oy) {
     const double kx = double(w) / t->width, ky = double(h) / t->height;
-    const bool enlarged = kx > 1 && ky > 1 && std::abs(kx - ky) < 0.02 * kx;
+    const bool enlarged = kx >= enlarged_turn && ky >= enlarged_turn && std::abs(kx - ky) < 0.02 * kx;
     if (enlarged && t->width * t->height <= small_picture) {
         const PreparedCopy* c = turned(t, t->width, t->height, angle, SDL_FPoint{float(ox), float(oy)}, flip, 1);
         if (!c) return false;
