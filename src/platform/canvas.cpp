@@ -189,7 +189,8 @@ struct Canvas::Impl {
     }
 
     template <class Paint>
-    PreparedCopy* copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings, Paint paint);
+    PreparedCopy* copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings, bool opaque,
+                           Paint paint);
     Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
     Texture* prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb, Uint8& a, int& flip);
     const PreparedCopy* turned(Texture* t, int w, int h, double angle, SDL_FPoint centre, int flip,
@@ -292,10 +293,10 @@ SDL_Rect turned_box(int w, int h, double angle, SDL_FPoint centre) {
 // An angle (degrees) in steps that move no pixel of a picture, as drawn or as stored, by
 // more than half a pixel, so that every draw in a step looks the same and may share one
 // turned copy; `reach` is the distance of its farthest corner from the centre it turns
-// about. The steps fit a right angle whole; 0 means no turn.
+// about. The steps fit half a right angle whole; 0 means no turn.
 double stepped_angle(double angle, double reach) {
     double step = 180 / pi / std::max(reach, 1.0);
-    step = 90 / std::ceil(90 / step);
+    step = 45 / std::ceil(45 / step);
     double q = std::round(std::remainder(angle, 360.0) / step) * step;
     return std::abs(std::remainder(q, 360.0)) < step / 2 ? 0 : q;
 }
@@ -327,9 +328,10 @@ CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
 
 // The copy for this key, painted by `paint` into a target of w x h (with `from` ready) once
 // the key has been seen in that many frames; null until then, or when it is not worth one.
+// `opaque`: every pixel of the copy will be opaque.
 template <class Paint>
 PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings,
-                                     Paint paint) {
+                                     bool opaque, Paint paint) {
     if (w <= 0 || h <= 0 || w > 4 * view_width || h > 4 * view_height) return nullptr;
     auto it = copies.try_emplace(key).first;
     PreparedCopy& c = it->second;
@@ -343,14 +345,15 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
     if (!make_room(bytes) || !from->ready()) return nullptr;
     Uint32 format = 0;
     if (SDL_QueryTexture(from->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    // An opaque copy keeps no alpha: faded, it is blended by the copy's alpha alone, which
+    // SDL does several times faster than pixel by pixel.
+    if (opaque) format = SDL_PIXELFORMAT_RGB888;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return nullptr;
-    SDL_ScaleMode scaling = SDL_ScaleModeLinear;
-    SDL_GetTextureScaleMode(from->sdl, &scaling);
-    SDL_SetTextureScaleMode(target, scaling);  // a copy drawn scaled filters as its picture would
     auto copy = std::make_unique<Texture>();
     copy->sdl = target;
     copy->width = w, copy->height = h;
+    copy->opaque = opaque;
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, target) != 0) return nullptr;
     // Straight into the copy, no blending: what a draw would blend, ready made.
@@ -370,9 +373,8 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
 Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                 int flip) {
     CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
-    PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, [&](Texture& copy) {
+    PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
         t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
-        copy.opaque = t->opaque && a == 255;
         copy.trim = scaled_trim(*t, w, h, flip);
         SDL_Rect whole{0, 0, w, h};
         SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
@@ -404,7 +406,7 @@ const PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle,
                                          int flip, int sightings) {
     const SDL_Rect box = turned_box(w, h, angle, centre);
     CopyKey key{t->id, w, h, 0, flip, angle, centre};
-    PreparedCopy* c = copy_for(key, t, box.w, box.h, sightings, [&](Texture&) {
+    PreparedCopy* c = copy_for(key, t, box.w, box.h, sightings, false, [&](Texture&) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
         SDL_RenderClear(r);
         SDL_FRect at{float(-box.x), float(-box.y), float(w), float(h)};
@@ -652,6 +654,10 @@ bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst,
     if (enlarged && t->width * t->height <= small_picture) {
         const PreparedCopy* c = turned(t, t->width, t->height, angle, SDL_FPoint{float(ox), float(oy)}, flip, 1);
         if (!c) return false;
+        // Scaled, it filters as its picture would.
+        SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(t->sdl, &scaling);
+        SDL_SetTextureScaleMode(c->texture->sdl, scaling);
         const SDL_Rect& k = c->texture->trim;
         SDL_FRect box{float(dst.x + (c->at.x + k.x) * kx), float(dst.y + (c->at.y + k.y) * ky),
                       float(k.w * kx), float(k.h * ky)};

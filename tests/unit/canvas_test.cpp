@@ -290,6 +290,35 @@ TEST_F(CanvasTest, ATurnedCopyGivesTheTurnedDrawsPixels) {
     }
 }
 
+// An opaque picture scaled, tinted and faded, its tint and alpha changing from frame to frame
+// as a flash's do: the draws through its plain prepared copy look as the first ones did.
+TEST_F(CanvasTest, AnOpaquePictureFadingThroughItsCopyLooksTheSame) {
+    const Sprite& s = make_sprite("flash", 30, 20, 15, 10, [](int, int x, int y) {
+        return Rgba{Uint8(200 + x), Uint8(8 * y), Uint8(100 + 3 * x), 255};
+    });
+    auto look = [&](int frame) {
+        canvas->begin_frame(blue);
+        canvas->sprite(s, 0, 60.5, 40.25, 2.5, 2.5, 0, make_colour(255, 200 - 10 * frame, 120),
+                       1 - 0.1 * frame);
+        std::vector<Colour> got;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 130; ++x) got.push_back(canvas->pixel(x, y));
+        return got;
+    };
+    std::vector<std::vector<Colour>> direct;
+    for (int frame = 0; frame < 6; ++frame) {
+        std::vector<Colour> got = look(frame);
+        if (frame < 3) {
+            direct.push_back(got);
+            continue;
+        }
+        // The same tint and alpha again, now through the copy.
+        std::vector<Colour> again = look(frame - 3);
+        for (std::size_t i = 0; i < again.size(); ++i)
+            ASSERT_TRUE(near(again[i], direct[std::size_t(frame - 3)][i], 2)) << "frame " << frame << " pixel " << i;
+    }
+}
+
 // More prepared copies than their budget holds, all drawn in every frame, then another set
 // of them: the copies of the frame being drawn stay, older ones make room, and every frame
 // looks like the first, drawn before any copy was made.
