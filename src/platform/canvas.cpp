@@ -146,7 +146,7 @@ struct PreparedCopy {
 // frames: a picture that grows or fades from frame to frame is not worth copying.
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr int copy_sightings = 3;
-constexpr std::size_t copy_budget = 32u << 20;
+constexpr std::size_t copy_budget = 48u << 20;
 // A picture of at most this many pixels drawn enlarged at least so many times and turned is
 // turned at its own size at once, each step of angle in a copy of its own: enlarged that
 // much, the picture is soft enough that turning before scaling shows no difference.

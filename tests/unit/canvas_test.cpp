@@ -330,8 +330,8 @@ TEST_F(CanvasTest, PreparedCopiesBeyondTheirBudgetLookTheSame) {
         std::vector<Colour> first;
         for (int frame = 0; frame < 5; ++frame) {
             canvas->begin_frame(blue);
-            // 24 sizes of about 1.5 to 1.9 MB each: more than the 32 MB the copies may take.
-            for (int i = 0; i < 24; ++i) {
+            // 36 sizes of about 1.5 to 2.2 MB each: more than the 48 MB the copies may take.
+            for (int i = 0; i < 36; ++i) {
                 double k = from + 0.004 * i;
                 canvas->sprite(s, 0, 3.5 * i, 0, k, k, 0, c_white, 0.9);
             }
