@@ -138,6 +138,7 @@ struct PreparedCopy {
     std::uint64_t last_frame = 0;
     int frames_seen = 0;  // while a candidate
     SDL_Point at{};       // a turned copy's top-left from the top-left of the unturned box
+    bool spinning = false;  // a turned copy of a picture as drawn, counted in spinning_bytes
 };
 
 // Copies take at most this many bytes in all; when a new one would not fit, the copies
@@ -147,6 +148,7 @@ struct PreparedCopy {
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr int copy_sightings = 3;
 constexpr std::size_t copy_budget = 48u << 20;
+constexpr std::size_t spinning_share = 12u << 20;
 // A picture of at most this many pixels drawn enlarged at least so many times and turned is
 // turned at its own size at once, each step of angle in a copy of its own: enlarged that
 // much, the picture is soft enough that turning before scaling shows no difference.
@@ -179,6 +181,7 @@ struct Canvas::Impl {
     std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
     std::size_t copy_bytes = 0;
+    std::size_t spinning_bytes = 0;  // of the turned copies of pictures as drawn
     std::uint64_t no_room_frame = 0;  // the last frame in which no room could be made
 
     // Sends the frame's draws.
@@ -198,6 +201,13 @@ struct Canvas::Impl {
     bool sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre, double angle,
                        int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, double ox, double oy);
     void forget_stale_copies();
+    // Takes a copy's bytes off the counts before it goes.
+    void let_go(const PreparedCopy& c) {
+        if (!c.texture) return;
+        std::size_t bytes = std::size_t(c.texture->width) * std::size_t(c.texture->height) * 4;
+        copy_bytes -= bytes;
+        if (c.spinning) spinning_bytes -= bytes;
+    }
     void forget_copies_unused_since(std::uint64_t since);
     bool make_room(std::size_t bytes);
     template <class Stale> void forget_copies(Stale stale);
@@ -406,6 +416,16 @@ const PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle,
                                          int flip, int sightings) {
     const SDL_Rect box = turned_box(w, h, angle, centre);
     CopyKey key{t->id, w, h, 0, flip, angle, centre};
+    // A picture that spins through many angles would fill the budget with its turns and
+    // have them come and go: the turns of pictures as drawn keep to a share of it.
+    const std::size_t bytes = std::size_t(box.w) * std::size_t(box.h) * 4;
+    const bool shared = sightings > 1;
+    if (shared && spinning_bytes + bytes > spinning_share) {
+        auto it = copies.find(key);
+        if (it == copies.end() || !it->second.texture) return nullptr;
+        it->second.last_frame = frame;
+        return &it->second;
+    }
     PreparedCopy* c = copy_for(key, t, box.w, box.h, sightings, false, [&](Texture&) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
         SDL_RenderClear(r);
@@ -415,6 +435,8 @@ const PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle,
     if (c && c->texture->trim.w == 0) {
         c->at = SDL_Point{box.x, box.y};
         c->texture->trim = alpha_box(c->texture->cover, box.w, box.h);
+        c->spinning = shared;
+        if (shared) spinning_bytes += bytes;
     }
     return c;
 }
@@ -436,7 +458,7 @@ bool Canvas::Impl::make_room(std::size_t bytes) {
     for (const auto& [last, key] : unused) {
         if (copy_bytes + bytes <= copy_budget - copy_budget / 4) break;
         auto it = copies.find(key);
-        copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        let_go(it->second);
         copies.erase(it);
     }
     if (copy_bytes + bytes <= copy_budget) return true;
@@ -452,7 +474,7 @@ template <class Stale>
 void Canvas::Impl::forget_copies(Stale stale) {
     for (auto it = copies.begin(); it != copies.end();) {
         if (!stale(it->second)) { ++it; continue; }
-        if (it->second.texture) copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        let_go(it->second);
         it = copies.erase(it);
     }
 }
