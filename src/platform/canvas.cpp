@@ -108,19 +108,27 @@ void layout(const Font& f, std::string_view s, double width, std::vector<Line>& 
     }
 }
 
-// One way of drawing a texture: its size on the view, tint, alpha and mirroring.
+// One way of drawing a texture: its size on the view, tint, alpha and mirroring, and for a
+// turned copy its angle (SDL's, clockwise) and the centre it turns about.
 struct CopyKey {
     std::uint64_t texture;  // its id
     int w, h;
     Uint32 tint;  // colour in the low 24 bits, alpha above
     int flip;
-    bool operator==(const CopyKey&) const = default;
+    double angle = 0;
+    SDL_FPoint centre{};
+    bool operator==(const CopyKey& o) const {
+        return texture == o.texture && w == o.w && h == o.h && tint == o.tint && flip == o.flip &&
+               angle == o.angle && centre.x == o.centre.x && centre.y == o.centre.y;
+    }
 };
 
 struct CopyKeyHash {
     std::size_t operator()(const CopyKey& k) const {
         std::size_t h = std::hash<std::uint64_t>{}(k.texture);
-        for (std::size_t v : {std::size_t(k.w), std::size_t(k.h), std::size_t(k.tint), std::size_t(k.flip)})
+        for (std::size_t v : {std::size_t(k.w), std::size_t(k.h), std::size_t(k.tint), std::size_t(k.flip),
+                              std::hash<double>{}(k.angle), std::hash<float>{}(k.centre.x),
+                              std::hash<float>{}(k.centre.y)})
             h = h * 1000003u ^ v;
         return h;
     }
@@ -130,6 +138,8 @@ struct PreparedCopy {
     std::unique_ptr<Texture> texture;  // null while only a candidate
     std::uint64_t last_frame = 0;
     int frames_seen = 0;  // while a candidate
+    SDL_Point at{};       // a turned copy's top-left from the top-left of the unturned box
+    bool spinning = false;  // a turned copy of a picture as drawn, counted in spinning_bytes
 };
 
 // Copies take at most this many bytes in all; when a new one would not fit, the copies
@@ -138,7 +148,13 @@ struct PreparedCopy {
 // frames: a picture that grows or fades from frame to frame is not worth copying.
 constexpr std::uint64_t candidate_lifetime = 90;
 constexpr int copy_sightings = 3;
-constexpr std::size_t copy_budget = 32u << 20;
+constexpr std::size_t copy_budget = 48u << 20;
+constexpr std::size_t spinning_share = 12u << 20;
+// A picture of at most this many pixels drawn enlarged at least so many times and turned is
+// turned at its own size at once, each step of angle in a copy of its own: enlarged that
+// much, the picture is soft enough that turning before scaling shows no difference.
+constexpr int small_picture = 128 * 128;
+constexpr double enlarged_turn = 3;
 
 }  // namespace
 
@@ -166,6 +182,7 @@ struct Canvas::Impl {
     std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
     std::size_t copy_bytes = 0;
+    std::size_t spinning_bytes = 0;  // of the turned copies of pictures as drawn
     std::uint64_t no_room_frame = 0;  // the last frame in which no room could be made
 
     // Sends the frame's draws.
@@ -175,8 +192,23 @@ struct Canvas::Impl {
         to_release.clear();
     }
 
+    template <class Paint>
+    PreparedCopy* copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings, bool opaque,
+                           Paint paint);
     Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
+    Texture* prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb, Uint8& a, int& flip);
+    const PreparedCopy* turned(Texture* t, int w, int h, double angle, SDL_FPoint centre, int flip,
+                               int sightings);
+    bool sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre, double angle,
+                       int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, double ox, double oy);
     void forget_stale_copies();
+    // Takes a copy's bytes off the counts before it goes.
+    void let_go(const PreparedCopy& c) {
+        if (!c.texture) return;
+        std::size_t bytes = std::size_t(c.texture->width) * std::size_t(c.texture->height) * 4;
+        copy_bytes -= bytes;
+        if (c.spinning) spinning_bytes -= bytes;
+    }
     void forget_copies_unused_since(std::uint64_t since);
     bool make_room(std::size_t bytes);
     template <class Stale> void forget_copies(Stale stale);
@@ -255,6 +287,46 @@ SDL_Rect scaled_trim(const Texture& t, int w, int h, int flip) {
     return SDL_Rect{l, tp, r - l, b - tp};
 }
 
+// The box that a picture of w x h turned by angle (SDL's, clockwise) about centre fills,
+// from the unturned box's top-left, with two pixels to spare on each side.
+SDL_Rect turned_box(int w, int h, double angle, SDL_FPoint centre) {
+    double a = angle * pi / 180, c = std::cos(a), s = std::sin(a);
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (auto [x, y] : {std::pair(0, 0), std::pair(w, 0), std::pair(0, h), std::pair(w, h)}) {
+        double dx = x - centre.x, dy = y - centre.y;
+        double tx = c * dx - s * dy + centre.x, ty = s * dx + c * dy + centre.y;
+        l = std::min(l, tx), r = std::max(r, tx), t = std::min(t, ty), b = std::max(b, ty);
+    }
+    int x0 = int(std::floor(l)) - 2, y0 = int(std::floor(t)) - 2;
+    return SDL_Rect{x0, y0, int(std::ceil(r)) + 2 - x0, int(std::ceil(b)) + 2 - y0};
+}
+
+// An angle (degrees) in steps that move no pixel of a picture, as drawn or as stored, by
+// more than half a pixel, so that every draw in a step looks the same and may share one
+// turned copy; `reach` is the distance of its farthest corner from the centre it turns
+// about. The steps fit half a right angle whole; 0 means no turn.
+double stepped_angle(double angle, double reach) {
+    double step = 180 / pi / std::max(reach, 1.0);
+    step = 45 / std::ceil(45 / step);
+    double q = std::round(std::remainder(angle, 360.0) / step) * step;
+    return std::abs(std::remainder(q, 360.0)) < step / 2 ? 0 : q;
+}
+
+// The box of the cells of a w x h picture that have some alpha, and a pixel around it that
+// has none (filters that read past it read clear pixels); the whole when not known or clear.
+SDL_Rect alpha_box(const CoverMap& m, int w, int h) {
+    int l = m.columns, t = m.rows, r = -1, b = -1;
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.columns; ++x)
+            if (m.cells[std::size_t(y) * std::size_t(m.columns) + std::size_t(x)] != Cover::clear)
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+    if (r < 0) return SDL_Rect{0, 0, w, h};
+    constexpr int cell = CoverMap::cell;
+    int x0 = std::max(l * cell - 1, 0), y0 = std::max(t * cell - 1, 0);
+    int x1 = std::min((r + 1) * cell + 1, w), y1 = std::min((b + 1) * cell + 1, h);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // The cover of the render target's pixels (not known when they cannot be read).
 CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
     SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, texture_format));
@@ -265,46 +337,109 @@ CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
 
 }  // namespace
 
-// The prepared copy of t for this way of drawing it, or null when it is not worth one
-// (yet): the first sights only mark a candidate, a sight in a later frame makes the copy.
-Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
-                                int flip) {
+// The copy for this key, painted by `paint` into a target of w x h (with `from` ready) once
+// the key has been seen in that many frames; null until then, or when it is not worth one.
+// `opaque`: every pixel of the copy will be opaque.
+template <class Paint>
+PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings,
+                                     bool opaque, Paint paint) {
     if (w <= 0 || h <= 0 || w > 4 * view_width || h > 4 * view_height) return nullptr;
-    CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
     auto it = copies.try_emplace(key).first;
     PreparedCopy& c = it->second;
     if (c.texture || c.last_frame == frame) {
         c.last_frame = frame;
-        return c.texture.get();
+        return c.texture ? &c : nullptr;
     }
     c.last_frame = frame;
-    if (++c.frames_seen < copy_sightings) return nullptr;
+    if (++c.frames_seen < sightings) return nullptr;
     std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (!make_room(bytes) || !t->ready(w, h)) return nullptr;
+    if (!make_room(bytes) || !from->ready(w, h)) return nullptr;
     Uint32 format = 0;
-    if (SDL_QueryTexture(t->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    if (SDL_QueryTexture(from->sdl, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    // An opaque copy keeps no alpha: faded, it is blended by the copy's alpha alone, which
+    // SDL does several times faster than pixel by pixel.
+    if (opaque) format = SDL_PIXELFORMAT_RGB888;
     SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return nullptr;
     auto copy = std::make_unique<Texture>();
     copy->sdl = target;
     copy->width = w, copy->height = h;
-    copy->opaque = t->opaque && a == 255;
-    copy->trim = scaled_trim(*t, w, h, flip);
+    copy->opaque = opaque;
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     if (SDL_SetRenderTarget(r, target) != 0) return nullptr;
     // Straight into the copy, no blending: what a draw would blend, ready made.
-    t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(t->sdl, SDL_BLENDMODE_NONE);
-    SDL_Rect whole{0, 0, w, h};
-    SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
+    from->modulate(255, 255, 255, 255, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(from->sdl, SDL_BLENDMODE_NONE);
+    paint(*copy);
     copy->cover = cover_of_target(r, w, h);
     SDL_SetRenderTarget(r, previous);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    // The copy is what gets drawn from now on; a picture from a file comes back if needed.
-    to_release.push_back(t);
     copy_bytes += bytes;
     c.texture = std::move(copy);
-    return c.texture.get();
+    return &c;
+}
+
+// The prepared copy of t for this way of drawing it, or null when it is not worth one
+// (yet): the first sights only mark a candidate, a sight in a later frame makes the copy.
+Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
+                                int flip) {
+    CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
+    PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
+        t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
+        copy.trim = scaled_trim(*t, w, h, flip);
+        SDL_Rect whole{0, 0, w, h};
+        SDL_RenderCopyEx(r, t->sdl, nullptr, &whole, 0, nullptr, SDL_RendererFlip(flip));
+        // The copy is what gets drawn from now on; a picture from a file comes back if needed.
+        to_release.push_back(t);
+    });
+    return c ? c->texture.get() : nullptr;
+}
+
+// The prepared copy for a draw with its tint and alpha, else the plain one (untinted,
+// unfaded) that the draw then tints and fades as it copies it: a picture whose tint or
+// alpha changes from frame to frame is scaled once. With a copy the mirroring is done and
+// the tint too when it is in the copy.
+Texture* Canvas::Impl::prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb,
+                                         Uint8& a, int& flip) {
+    Texture* p = prepared(t, w, h, cr, cg, cb, a, flip);
+    if (p) cr = cg = cb = a = 255;
+    else if ((cr & cg & cb & a) != 255) p = prepared(t, w, h, 255, 255, 255, 255, flip);
+    if (p) flip = SDL_FLIP_NONE;
+    return p ? p : t;
+}
+
+// The copy of t drawn at w x h, turned by angle (SDL's, clockwise) about centre and
+// mirrored, untinted: later draws copy it as it is, at `at` from where the unturned box
+// would have its top-left. It holds the very pixels SDL turns for such a draw: SDL turns
+// into a scratch picture that it then blends, and a draw with no blending gives that
+// picture itself.
+const PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle, SDL_FPoint centre,
+                                         int flip, int sightings) {
+    const SDL_Rect box = turned_box(w, h, angle, centre);
+    CopyKey key{t->id, w, h, 0, flip, angle, centre};
+    // A picture that spins through many angles would fill the budget with its turns and
+    // have them come and go: the turns of pictures as drawn keep to a share of it.
+    const std::size_t bytes = std::size_t(box.w) * std::size_t(box.h) * 4;
+    const bool shared = sightings > 1;
+    if (shared && spinning_bytes + bytes > spinning_share) {
+        auto it = copies.find(key);
+        if (it == copies.end() || !it->second.texture) return nullptr;
+        it->second.last_frame = frame;
+        return &it->second;
+    }
+    PreparedCopy* c = copy_for(key, t, box.w, box.h, sightings, false, [&](Texture&) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        SDL_FRect at{float(-box.x), float(-box.y), float(w), float(h)};
+        SDL_RenderCopyExF(r, t->sdl, nullptr, &at, angle, &centre, SDL_RendererFlip(flip));
+    });
+    if (c && c->texture->trim.w == 0) {
+        c->at = SDL_Point{box.x, box.y};
+        c->texture->trim = alpha_box(c->texture->cover, box.w, box.h);
+        c->spinning = shared;
+        if (shared) spinning_bytes += bytes;
+    }
+    return c;
 }
 
 void Canvas::Impl::forget_stale_copies() {
@@ -324,7 +459,7 @@ bool Canvas::Impl::make_room(std::size_t bytes) {
     for (const auto& [last, key] : unused) {
         if (copy_bytes + bytes <= copy_budget - copy_budget / 4) break;
         auto it = copies.find(key);
-        copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        let_go(it->second);
         copies.erase(it);
     }
     if (copy_bytes + bytes <= copy_budget) return true;
@@ -340,7 +475,7 @@ template <class Stale>
 void Canvas::Impl::forget_copies(Stale stale) {
     for (auto it = copies.begin(); it != copies.end();) {
         if (!stale(it->second)) { ++it; continue; }
-        if (it->second.texture) copy_bytes -= std::size_t(it->second.texture->width) * std::size_t(it->second.texture->height) * 4;
+        let_go(it->second);
         it = copies.erase(it);
     }
 }
@@ -478,6 +613,18 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     SDL_FPoint centre{float(ox * xscale), float(oy * yscale)};
     SDL_FRect dst{float(x + impl_->off_x() - centre.x), float(y + impl_->off_y() - centre.y),
                   float(s.width * xscale), float(s.height * yscale)};
+    // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
+    int w = to_int(dst.w), h = to_int(dst.h);
+    const bool software = impl_->prepare_copies;
+    if (software && angle != 0) {
+        auto reach = [](double l, double t, double r, double b) {
+            return std::hypot(std::max(-l, r), std::max(-t, b));
+        };
+        angle = stepped_angle(angle, std::min(reach(-centre.x, -centre.y, dst.w - centre.x, dst.h - centre.y),
+                                              reach(-ox, -oy, s.width - ox, s.height - oy)));
+    }
+    if (software && angle != 0 && impl_->sprite_turned(t, w, h, dst, centre, -angle, flip, cr, cg, cb, a, ox, oy))
+        return;
     Area area = Area::of(dst);
     if (angle != 0) {
         // A turned copy fills the box around the turned rectangle.
@@ -489,15 +636,9 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         area = Area::of(q[0]);
         for (const SDL_FPoint& v : q) area = area.joined(Area::of(v));
     }
-    // The software renderer places and sizes a copy in whole pixels, cutting the fractions.
-    int w = to_int(dst.w), h = to_int(dst.h);
     bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
                  (blend & 0xffffff) == c_white;
-    if (impl_->prepare_copies && !plain)
-        if (Texture* p = impl_->prepared(t, w, h, cr, cg, cb, a, flip)) {
-            t = p, flip = SDL_FLIP_NONE;
-            cr = cg = cb = a = 255;
-        }
+    if (software && !plain) t = impl_->prepared_or_plain(t, w, h, cr, cg, cb, a, flip);
     const Mix m = impl_->mix(cr, cg, cb, a);
     if (angle != 0) {
         impl_->queue->copy(t, m, nullptr, dst, -angle, centre, flip, area, true);
@@ -507,20 +648,57 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     // change nothing. The software renderer cuts the place and size of a copy to whole
     // pixels towards zero, so there the part starts that many whole pixels on from where
     // the whole would land; elsewhere sizes and places keep their fractions.
-    const bool whole_pixels = impl_->prepare_copies;
-    const bool own_size = whole_pixels ? w == t->width && h == t->height
-                                       : dst.w == float(t->width) && dst.h == float(t->height);
+    const bool own_size = software ? w == t->width && h == t->height
+                                   : dst.w == float(t->width) && dst.h == float(t->height);
     if (flip == SDL_FLIP_NONE && own_size) {
         SDL_Rect k = t->trim;
         if (k.w <= 0 || k.h <= 0) k = SDL_Rect{0, 0, t->width, t->height};
         auto from = [&](float at, int by) {
-            return at >= 0 || !whole_pixels ? at + float(by) : std::trunc(at) + float(by);
+            return at >= 0 || !software ? at + float(by) : std::trunc(at) + float(by);
         };
         SDL_FRect part{from(dst.x, k.x), from(dst.y, k.y), float(k.w), float(k.h)};
         impl_->queue->copy(t, m, k, part);
         return;
     }
     impl_->queue->copy(t, m, nullptr, dst, 0, centre, flip, area, true);
+}
+
+// A turned draw on the software renderer through a turned copy, when there is one: false
+// when the draw is to be sent as it is. A small picture drawn several times larger than it
+// is stored, evenly, is turned at its own size and then scaled: it turns far fewer pixels
+// and looks the same (turning and scaling both filter). Otherwise the copy is of the
+// picture as drawn (or of its prepared copy), once such a draw has been seen in several
+// frames.
+bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre,
+                                 double angle, int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
+                                 double ox, double oy) {
+    const double kx = double(w) / t->width, ky = double(h) / t->height;
+    const bool enlarged = kx >= enlarged_turn && ky >= enlarged_turn && std::abs(kx - ky) < 0.02 * kx;
+    if (enlarged && t->width * t->height <= small_picture) {
+        const PreparedCopy* c = turned(t, t->width, t->height, angle, SDL_FPoint{float(ox), float(oy)}, flip, 1);
+        if (!c) return false;
+        // Scaled, it filters as its picture would.
+        SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(t->sdl, &scaling);
+        SDL_SetTextureScaleMode(c->texture->sdl, scaling);
+        const SDL_Rect& k = c->texture->trim;
+        SDL_FRect box{float(dst.x + (c->at.x + k.x) * kx), float(dst.y + (c->at.y + k.y) * ky),
+                      float(k.w * kx), float(k.h * ky)};
+        queue->copy(c->texture.get(), mix(cr, cg, cb, a), &k, box, 0, SDL_FPoint{}, SDL_FLIP_NONE,
+                    Area::of(box), true);
+        return true;
+    }
+    bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
+                 (cr & cg & cb) == 255;
+    if (!plain) t = prepared_or_plain(t, w, h, cr, cg, cb, a, flip);
+    const PreparedCopy* c = turned(t, w, h, angle, centre, flip, copy_sightings);
+    if (!c) return false;
+    // Placed as SDL places a turned draw: from the unturned box cut to whole pixels.
+    const SDL_Rect& k = c->texture->trim;
+    SDL_FRect at{std::trunc(dst.x) + float(c->at.x + k.x), std::trunc(dst.y) + float(c->at.y + k.y),
+                 float(k.w), float(k.h)};
+    queue->copy(c->texture.get(), mix(cr, cg, cb, a), k, at);
+    return true;
 }
 
 namespace {
@@ -557,6 +735,19 @@ void Canvas::sprite_part(const Sprite& s, double frame, int left, int top, int w
     if (flip == SDL_FLIP_NONE && xscale == 1 && yscale == 1) {
         impl_->queue->copy(t, m, src, dst);
         return;
+    }
+    if (impl_->prepare_copies && flip == SDL_FLIP_NONE) {
+        // The whole frame prepared at the part's scale; the part is its share of that copy
+        // (a bar filled to any width shares one copy).
+        Uint8 cr = m.r, cg = m.g, cb = m.b, ca = m.a;
+        int whole_w = int(std::lround(t->width * xscale)), whole_h = int(std::lround(t->height * yscale));
+        Texture* p = impl_->prepared_or_plain(t, whole_w, whole_h, cr, cg, cb, ca, flip);
+        if (p != t) {
+            int l = int(std::lround(left * xscale)), tp = int(std::lround(top * yscale));
+            SDL_Rect share{l, tp, std::min(int(dst.w), whole_w - l), std::min(int(dst.h), whole_h - tp)};
+            impl_->queue->copy(p, impl_->mix(cr, cg, cb, ca), share, dst);
+            return;
+        }
     }
     SDL_FPoint centre{dst.w / 2, dst.h / 2};  // SDL's own when it is given none
     impl_->queue->copy(t, m, &src, dst, 0, centre, flip, Area::of(dst), true);

@@ -115,7 +115,7 @@ void DrawQueue::cut(Op& op) {
     auto emit = [&](const Run& run, int bottom) {
         int x0 = std::max(run.c0 * cell, vl), x1 = std::min(run.c1 * cell, vr);
         int y0 = std::max(run.top * cell, vt), y1 = std::min(bottom * cell, vb);
-        pieces_.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        pieces_.push_back(Piece{SDL_Rect{x0, y0, x1 - x0, y1 - y0}, run.opaque});
         ++op.n;
     };
     runs_.clear();
@@ -125,26 +125,29 @@ void DrawQueue::cut(Op& op) {
         const int y0 = std::max(ct, vt), y1 = std::min(cb, vb);
         next_.clear();
         int start = -1;
+        bool run_opaque = false;
         for (int cx = cx0; cx <= cx1; ++cx) {
             const int cl = cx * cell, cr = std::min(cl + cell, view_width);
             const int x0 = std::max(cl, vl), x1 = std::min(cr, vr);
             bool& cov = covered_[std::size_t(cy) * columns + std::size_t(cx)];
-            bool shows = false;
+            bool shows = false, opaque = false;
             if (!cov) {
                 bool any = false, all = false;
                 op.t->cover.over(x0 + sx, y0 + sy, x1 + sx, y1 + sy, any, all);
                 shows = any;
-                cov = covers && all && x0 == cl && x1 == cr && y0 == ct && y1 == cb;
+                opaque = covers && all;
+                cov = opaque && x0 == cl && x1 == cr && y0 == ct && y1 == cb;
             }
-            if (shows && start < 0) start = cx;
-            if (!shows && start >= 0) next_.push_back({start, cx, cy}), start = -1;
+            if (start >= 0 && (!shows || opaque != run_opaque)) next_.push_back({start, cx, cy, run_opaque}), start = -1;
+            if (shows && start < 0) start = cx, run_opaque = opaque;
         }
-        if (start >= 0) next_.push_back({start, cx1 + 1, cy});
+        if (start >= 0) next_.push_back({start, cx1 + 1, cy, run_opaque});
         // A run the same as one of the row above goes on from it; the others end there.
         std::size_t j = 0;
         for (const auto& open : runs_) {
             while (j < next_.size() && next_[j].c0 < open.c0) ++j;
-            if (j < next_.size() && next_[j].c0 == open.c0 && next_[j].c1 == open.c1)
+            if (j < next_.size() && next_[j].c0 == open.c0 && next_[j].c1 == open.c1 &&
+                next_[j].opaque == open.opaque)
                 next_[j].top = open.top;
             else
                 emit(open, cy);
@@ -185,7 +188,8 @@ void DrawQueue::send(const Op& op) {
         }
         const int sx = op.src.x - int(op.dst.x), sy = op.src.y - int(op.dst.y);
         for (int i = op.first; i < op.first + op.n; ++i) {
-            const SDL_Rect& p = pieces_[std::size_t(i)];
+            const auto& [p, opaque] = pieces_[std::size_t(i)];
+            op.t->modulate(m.r, m.g, m.b, m.a, opaque ? SDL_BLENDMODE_NONE : m.mode);
             SDL_Rect src{p.x + sx, p.y + sy, p.w, p.h};
             SDL_RenderCopy(r_, op.t->sdl, &src, &p);
             written += double(p.w) * double(p.h);

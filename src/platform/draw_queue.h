@@ -1,7 +1,7 @@
 // The frame's draws, held until the frame is done and then sent to SDL in their order.
 // On SDL's software renderer, where every pixel costs, a copy of a picture at its own size
 // sends only the parts that show: not the cells where it has no alpha, not what a later
-// opaque copy covers. Any other draw is sent whole, or not at all when later opaque copies
+// opaque copy covers; its opaque parts go without blending, which gives the same pixels. Any other draw is sent whole, or not at all when later opaque copies
 // cover all of it. The pixels come out as they would without the queue.
 // Only the canvas uses it; it pulls in SDL.
 #pragma once
@@ -83,6 +83,11 @@ private:
     };
     struct Run {
         int c0, c1, top;  // cells [c0, c1) of the rows from top on
+        bool opaque;      // every pixel of it opaque, to be copied without blending
+    };
+    struct Piece {
+        SDL_Rect at;  // on the view
+        bool opaque;
     };
     static constexpr int cell = 8;
     static constexpr int columns = (view_width + cell - 1) / cell;
@@ -104,7 +109,7 @@ private:
     std::vector<int> indices_;
     std::vector<SDL_FRect> rects_;
     std::vector<SDL_FPoint> points_;
-    std::vector<SDL_Rect> pieces_;  // of exact copies, on the view
+    std::vector<Piece> pieces_;  // of exact copies
     std::vector<Run> runs_, next_;
     std::array<bool, std::size_t(columns) * std::size_t(rows)> covered_{};
 };

@@ -320,6 +320,66 @@ TEST_F(CanvasTest, ACopyOfTheAlphaBoxAloneGivesTheWholeCopysPixels) {
     }
 }
 
+// A turned draw seen in several frames becomes a turned copy, placed as SDL places the turned
+// picture: at any angle, place (fractions, past the left and top edges), scale, mirroring,
+// tint and alpha, the pixels equal those of the draws made before the copy (from the third
+// frame on: a scaled, tinted or faded picture is turned from its prepared copy from then).
+TEST_F(CanvasTest, ATurnedCopyGivesTheTurnedDrawsPixels) {
+    const Sprite& s = make_sprite("turning", 24, 14, 6, 4, [](int, int x, int y) {
+        return Rgba{Uint8(10 * x), Uint8(17 * y), 90, Uint8(x == 0 || y == 13 ? 100 : 255)};
+    });
+    struct Case {
+        double x, y, xs, ys, angle, alpha;
+        Colour tint;
+    } cases[] = {
+        {50, 40, 1, 1, 30, 1, c_white},        {50.6, 40.3, 1, 1, 117, 1, c_white},
+        {-3.5, 40, 1, 1, 200, 1, c_white},     {50, -2.25, 1, 1, -45, 0.6, c_white},
+        {40.5, 30.5, 0.8, 0.8, 71, 1, c_white}, {40, 30, -1, 1, 15, 1, red},
+        {40.25, 33, -0.7, -1.3, 300, 0.7, make_colour(200, 100, 50)}, {45, 35, 1, 1, 90, 1, c_white},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<Colour>> frames;
+        for (int frame = 0; frame < 6; ++frame) {
+            canvas->begin_frame(blue);
+            canvas->sprite(s, 0, c.x, c.y, c.xs, c.ys, c.angle, c.tint, c.alpha);
+            auto& got = frames.emplace_back();
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 100; ++x) got.push_back(canvas->pixel(x, y));
+        }
+        for (int frame = 3; frame < 6; ++frame)
+            EXPECT_EQ(frames[std::size_t(frame)], frames[2]) << "angle " << c.angle << " at " << c.x << "," << c.y << " frame " << frame;
+    }
+}
+
+// An opaque picture scaled, tinted and faded, its tint and alpha changing from frame to frame
+// as a flash's do: the draws through its plain prepared copy look as the first ones did.
+TEST_F(CanvasTest, AnOpaquePictureFadingThroughItsCopyLooksTheSame) {
+    const Sprite& s = make_sprite("flash", 30, 20, 15, 10, [](int, int x, int y) {
+        return Rgba{Uint8(200 + x), Uint8(8 * y), Uint8(100 + 3 * x), 255};
+    });
+    auto look = [&](int frame) {
+        canvas->begin_frame(blue);
+        canvas->sprite(s, 0, 60.5, 40.25, 2.5, 2.5, 0, make_colour(255, 200 - 10 * frame, 120),
+                       1 - 0.1 * frame);
+        std::vector<Colour> got;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 130; ++x) got.push_back(canvas->pixel(x, y));
+        return got;
+    };
+    std::vector<std::vector<Colour>> direct;
+    for (int frame = 0; frame < 6; ++frame) {
+        std::vector<Colour> got = look(frame);
+        if (frame < 3) {
+            direct.push_back(got);
+            continue;
+        }
+        // The same tint and alpha again, now through the copy.
+        std::vector<Colour> again = look(frame - 3);
+        for (std::size_t i = 0; i < again.size(); ++i)
+            ASSERT_TRUE(near(again[i], direct[std::size_t(frame - 3)][i], 2)) << "frame " << frame << " pixel " << i;
+    }
+}
+
 // More prepared copies than their budget holds, all drawn in every frame, then another set
 // of them: the copies of the frame being drawn stay, older ones make room, and every frame
 // looks like the first, drawn before any copy was made.
@@ -331,8 +391,8 @@ TEST_F(CanvasTest, PreparedCopiesBeyondTheirBudgetLookTheSame) {
         std::vector<Colour> first;
         for (int frame = 0; frame < 5; ++frame) {
             canvas->begin_frame(blue);
-            // 24 sizes of about 1.5 to 1.9 MB each: more than the 32 MB the copies may take.
-            for (int i = 0; i < 24; ++i) {
+            // 36 sizes of about 1.5 to 2.2 MB each: more than the 48 MB the copies may take.
+            for (int i = 0; i < 36; ++i) {
                 double k = from + 0.004 * i;
                 canvas->sprite(s, 0, 3.5 * i, 0, k, k, 0, c_white, 0.9);
             }

@@ -8,8 +8,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <vector>
 
 #include "core/zombie.h"
 #include "game_types.h"
@@ -108,6 +111,62 @@ BENCHMARK(BM_CityLevelStepAfterPanelOpenings)
     ->Arg(4000)
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
+
+// The processor time of this thread in milliseconds: on a busy machine a step's own cost.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Taps the walk button twelve times a second as a player would: half a minute to gain
+// momentum, then 1,800 steps timed one by one, each a step and its offscreen software
+// frame with whatever the taps bring (the tap bursts, the spawner's explosions). Counters:
+// the median, 99th percentile and longest step in milliseconds, the 99th percentile and
+// longest in processor time, and the overdraw.
+void tap_level(benchmark::State& state, const char* room) {
+    constexpr int settle = 30 * 60, timed = 1800;
+    for (auto _ : state) {
+        testing_support::TempDir dir;
+        auto game = testing_support::make_shambler(dir.path(), true);
+        game->start_room(room);
+        rt::Canvas& canvas = *game->canvas();
+        std::vector<double> ms, cpu_ms;
+        ms.reserve(timed);
+        cpu_ms.reserve(timed);
+        for (int i = 0; i < settle + timed; ++i) {
+            // The button stands at (880, 400); a tap is held for two steps of every five.
+            if (i % 5 == 0) game->input().press(0, 880, 400);
+            if (i % 5 == 2) game->input().release(0);
+            if (i == settle) canvas.reset_pixels_written();
+            auto t0 = std::chrono::steady_clock::now();
+            double c0 = thread_ms();
+            game->step();
+            if (i < settle) continue;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu_ms.push_back(thread_ms() - c0);
+        }
+        for (auto* v : {&ms, &cpu_ms}) std::sort(v->begin(), v->end());
+        auto at = [](const std::vector<double>& v, double q) {
+            return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+        };
+        state.counters["p50_ms"] = at(ms, 0.5);
+        state.counters["p99_ms"] = at(ms, 0.99);
+        state.counters["max_ms"] = ms.back();
+        state.counters["cpu_p99_ms"] = at(cpu_ms, 0.99);
+        state.counters["cpu_max_ms"] = cpu_ms.back();
+        state.counters["overdraw"] = canvas.pixels_written() / timed / double(rt::view_width * rt::view_height);
+    }
+}
+
+void BM_SewersLevelTapping(benchmark::State& s) { tap_level(s, "poziom6"); }
+void BM_LabLevelTapping(benchmark::State& s) { tap_level(s, "poziom12"); }
+void BM_RoadLevelTapping(benchmark::State& s) { tap_level(s, "poziom18"); }
+void BM_CityLevelTapping(benchmark::State& s) { tap_level(s, "poziom24"); }
+BENCHMARK(BM_SewersLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LabLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RoadLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CityLevelTapping)->Unit(benchmark::kSecond)->Iterations(1);
 
 double resident_mb() {
     long pages = 0, resident = 0;
