@@ -9,7 +9,7 @@
 #include "core/zombie.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
-#include "worlds/bombs.h"
+#include "worlds/projectiles/bombs.h"
 #include "worlds/bosses/city.h"
 #include "worlds/bosses/lab.h"
 #include "worlds/bosses/road.h"

@@ -11,7 +11,7 @@
 #include "support/test_game.h"
 #include "worlds/bosses/boss.h"
 #include "worlds/contact.h"
-#include "worlds/runners.h"
+#include "worlds/enemies/runners.h"
 
 namespace {
 

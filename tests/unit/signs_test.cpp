@@ -8,8 +8,8 @@
 #include "frontend/level_buttons.h"
 #include "support/shambler_game.h"
 #include "support/test_game.h"
-#include "worlds/scenery_sewers_lab.h"
-#include "worlds/signs.h"
+#include "worlds/scenery/sewers_lab.h"
+#include "worlds/scenery/signs.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "worlds/bombs.h"
+#include "worlds/projectiles/bombs.h"
 #include "worlds/bosses/boss_looks.h"
-#include "worlds/shelling.h"
+#include "worlds/projectiles/shelling.h"
 #include "worlds/worlds.h"
 
 namespace shambler {

@@ -1,7 +1,7 @@
 #include "worlds/bosses/lab.h"
 
 #include "core/feedback.h"
-#include "worlds/bombs.h"
+#include "worlds/projectiles/bombs.h"
 #include "worlds/bosses/boss_looks.h"
 #include "worlds/worlds.h"
 

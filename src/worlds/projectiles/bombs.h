@@ -6,7 +6,7 @@
 // skunk's harmless trailing clouds; and the red puffs the swarmed zombie sheds towards the
 // mosquito boss.
 #pragma once
-#include "worlds/lane_projectiles.h"
+#include "worlds/projectiles/lane.h"
 
 namespace shambler {
 

@@ -1,4 +1,4 @@
-#include "worlds/road_city_runners.h"
+#include "worlds/enemies/road_city_runners.h"
 
 #include "worlds/worlds.h"
 

@@ -1,4 +1,4 @@
-#include "worlds/throwers.h"
+#include "worlds/enemies/throwers.h"
 
 #include "worlds/worlds.h"
 

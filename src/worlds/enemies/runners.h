@@ -10,7 +10,7 @@
 // draw_body() for its looks. Register it in register_runners().
 #pragma once
 #include "worlds/contact.h"
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 
 namespace shambler {
 

@@ -1,4 +1,4 @@
-#include "worlds/shelling.h"
+#include "worlds/projectiles/shelling.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 
 namespace shambler {
 

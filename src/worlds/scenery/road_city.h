@@ -6,7 +6,7 @@
 #pragma once
 #include <array>
 
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 
 namespace shambler {
 

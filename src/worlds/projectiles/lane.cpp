@@ -1,4 +1,4 @@
-#include "worlds/lane_projectiles.h"
+#include "worlds/projectiles/lane.h"
 
 namespace shambler {
 

@@ -9,7 +9,7 @@
 // `laserobj2`) are held at the robot; the shots `laserobj3` (the flying robot's) and
 // `laserobj4` (the floor turret's) fly with a laser hum.
 #pragma once
-#include "worlds/lane_projectiles.h"
+#include "worlds/projectiles/lane.h"
 
 namespace shambler {
 

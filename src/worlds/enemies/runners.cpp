@@ -1,4 +1,4 @@
-#include "worlds/runners.h"
+#include "worlds/enemies/runners.h"
 
 namespace shambler {
 

@@ -9,8 +9,8 @@
 // burst(). Adding an obstacle: derive from Obstacle and return its ObstacleRow.
 #pragma once
 #include "worlds/contact.h"
-#include "worlds/lane_rules.h"
-#include "worlds/scroll.h"
+#include "worlds/enemies/lane_rules.h"
+#include "worlds/scenery/scroll.h"
 
 namespace shambler {
 

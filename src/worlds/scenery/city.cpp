@@ -3,7 +3,7 @@
 // and the fires that the middle blocks and the skyline light as they come.
 #include <string>
 
-#include "worlds/scenery_road_city.h"
+#include "worlds/scenery/road_city.h"
 
 namespace shambler {
 

@@ -1,9 +1,9 @@
 // The Sewers scenery: the walkway floor under the stone vault, the two canal strips, the pipes
 // and cables under the vault, the junk floating down the canal and the things on the far
-// wall. Also registers the scenery of both worlds (the Laboratory's lives in scenery_lab.cpp).
+// wall. Also registers the scenery of both worlds (the Laboratory's lives in lab.cpp).
 #include <stdexcept>
 
-#include "worlds/scenery_sewers_lab.h"
+#include "worlds/scenery/sewers_lab.h"
 #include "worlds/worlds.h"
 
 namespace shambler {

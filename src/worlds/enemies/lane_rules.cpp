@@ -1,4 +1,4 @@
-#include "worlds/lane_rules.h"
+#include "worlds/enemies/lane_rules.h"
 
 #include "platform/room.h"
 

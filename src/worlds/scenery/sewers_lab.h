@@ -7,7 +7,7 @@
 
 #include "platform/particles.h"
 #include "platform/types.h"
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 
 namespace shambler {
 

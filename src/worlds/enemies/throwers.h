@@ -11,7 +11,7 @@
 #pragma once
 #include "worlds/belongings.h"
 #include "worlds/contact.h"
-#include "worlds/lane_rules.h"
+#include "worlds/enemies/lane_rules.h"
 
 namespace shambler {
 

@@ -1,10 +1,10 @@
-#include "worlds/bombs.h"
+#include "worlds/projectiles/bombs.h"
 
 #include <cmath>
 
 #include "worlds/bosses/boss_looks.h"
 #include "worlds/bosses/road.h"
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 #include "worlds/worlds.h"
 
 namespace shambler {

@@ -4,7 +4,7 @@
 // engine loop sounds while any motorbike is in play.
 #pragma once
 #include "worlds/belongings.h"
-#include "worlds/runners.h"
+#include "worlds/enemies/runners.h"
 
 namespace shambler {
 

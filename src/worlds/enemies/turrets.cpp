@@ -1,4 +1,4 @@
-#include "worlds/turrets.h"
+#include "worlds/enemies/turrets.h"
 
 #include "worlds/worlds.h"
 

@@ -1,4 +1,4 @@
-#include "worlds/bullets.h"
+#include "worlds/projectiles/bullets.h"
 
 #include "worlds/worlds.h"
 

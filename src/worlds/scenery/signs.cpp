@@ -1,12 +1,12 @@
 // The level signs. Each world's sign differs only in a row of the look table; the City sign
 // adds a bezel and four lamps, two of which flicker.
-#include "worlds/signs.h"
+#include "worlds/scenery/signs.h"
 
 #include <algorithm>
 
 #include "core/level.h"
 #include "platform/assets.h"
-#include "worlds/scroll.h"
+#include "worlds/scenery/scroll.h"
 #include "worlds/worlds.h"
 
 namespace shambler {

@@ -3,7 +3,7 @@
 // benches, each farther plane slower than the last.
 #include <string>
 
-#include "worlds/scenery_sewers_lab.h"
+#include "worlds/scenery/sewers_lab.h"
 
 namespace shambler {
 

@@ -3,7 +3,7 @@
 // registration of the Road's and the City's scenery.
 #include <string>
 
-#include "worlds/scenery_road_city.h"
+#include "worlds/scenery/road_city.h"
 #include "worlds/worlds.h"
 
 namespace shambler {
