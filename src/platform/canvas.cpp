@@ -140,6 +140,15 @@ struct PreparedCopy {
     int frames_seen = 0;  // while a candidate
     SDL_Point at{};       // a turned copy's top-left from the top-left of the unturned box
     bool spinning = false;  // a turned copy of a picture as drawn, counted in spinning_bytes
+    // A copy with alpha of its own drawn faded or tinted: its pixels, and pictures holding
+    // them faded and tinted as they were last drawn, one for each way in a frame.
+    std::vector<Uint32> pixels;
+    struct Modulated {
+        std::unique_ptr<Texture> texture;
+        Uint32 modulation = 0;
+        std::uint64_t frame = 0;
+    };
+    std::vector<Modulated> modulated;
 };
 
 // Copies take at most this many bytes in all; when a new one would not fit, the copies
@@ -154,7 +163,15 @@ constexpr std::size_t spinning_share = 12u << 20;
 // turned at its own size at once, each step of angle in a copy of its own: enlarged that
 // much, the picture is soft enough that turning before scaling shows no difference.
 constexpr int small_picture = 128 * 128;
-constexpr double enlarged_turn = 3;
+constexpr double enlarged_turn = 2.5;
+// A picture drawn at fewer pixels than this costs less drawn as it is than the making of a
+// copy: a burst of particles of many sizes and colours would make hundreds in a frame.
+constexpr int least_copy = 32 * 32;
+// A draw of at least this many pixels, faded or tinted, of a picture with alpha of its own,
+// is faded and tinted into a picture of its own first (see modulated); of a copy at its
+// size, or of one at the picture's own size that is at most a quarter of that.
+constexpr int modulated_picture = 128 * 128;
+constexpr std::size_t modulated_ways = 4;  // in one frame
 
 }  // namespace
 
@@ -195,9 +212,11 @@ struct Canvas::Impl {
     template <class Paint>
     PreparedCopy* copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings, bool opaque,
                            Paint paint);
-    Texture* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
-    Texture* prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb, Uint8& a, int& flip);
-    const PreparedCopy* turned(Texture* t, int w, int h, double angle, SDL_FPoint centre, int flip,
+    PreparedCopy* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
+    Texture* prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb, Uint8& a, int& flip,
+                               bool modulate_in_pixels = false);
+    Texture* modulated(PreparedCopy& c, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, const Texture* scaled_as);
+    PreparedCopy* turned(Texture* t, int w, int h, double angle, SDL_FPoint centre, int flip,
                                int sightings);
     bool sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre, double angle,
                        int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, double ox, double oy);
@@ -207,6 +226,7 @@ struct Canvas::Impl {
         if (!c.texture) return;
         std::size_t bytes = std::size_t(c.texture->width) * std::size_t(c.texture->height) * 4;
         copy_bytes -= bytes;
+        if (!c.pixels.empty()) copy_bytes -= bytes * (1 + c.modulated.size());
         if (c.spinning) spinning_bytes -= bytes;
     }
     void forget_copies_unused_since(std::uint64_t since);
@@ -381,8 +401,9 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
 
 // The prepared copy of t for this way of drawing it, or null when it is not worth one
 // (yet): the first sights only mark a candidate, a sight in a later frame makes the copy.
-Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
-                                int flip) {
+PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
+                                     int flip) {
+    if (w * h < least_copy) return nullptr;
     CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
     PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
         t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
@@ -392,20 +413,115 @@ Texture* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Ui
         // The copy is what gets drawn from now on; a picture from a file comes back if needed.
         to_release.push_back(t);
     });
-    return c ? c->texture.get() : nullptr;
+    return c;
 }
 
 // The prepared copy for a draw with its tint and alpha, else the plain one (untinted,
 // unfaded) that the draw then tints and fades as it copies it: a picture whose tint or
 // alpha changes from frame to frame is scaled once. With a copy the mirroring is done and
-// the tint too when it is in the copy.
+// the tint too when it is in the copy. `modulate_in_pixels`: the draw is blended as it
+// is, so a large plain copy may be faded and tinted into a picture of its own.
 Texture* Canvas::Impl::prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb,
-                                         Uint8& a, int& flip) {
-    Texture* p = prepared(t, w, h, cr, cg, cb, a, flip);
-    if (p) cr = cg = cb = a = 255;
-    else if ((cr & cg & cb & a) != 255) p = prepared(t, w, h, 255, 255, 255, 255, flip);
+                                         Uint8& a, int& flip, bool modulate_in_pixels) {
+    PreparedCopy* c = prepared(t, w, h, cr, cg, cb, a, flip);
+    Texture* p = c ? c->texture.get() : nullptr;
+    if (p) {
+        cr = cg = cb = a = 255;
+    } else if ((cr & cg & cb & a) != 255) {
+        c = prepared(t, w, h, 255, 255, 255, 255, flip);
+        p = c ? c->texture.get() : nullptr;
+        Texture* m = nullptr;
+        if (modulate_in_pixels && mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture) {
+            if (c) {
+                m = modulated(*c, cr, cg, cb, a, nullptr);
+            } else if (4 * t->width * t->height <= w * h) {
+                // Faded and tinted at its own size, then scaled as the picture would be.
+                if (PreparedCopy* own = prepared(t, t->width, t->height, 255, 255, 255, 255, flip))
+                    m = modulated(*own, cr, cg, cb, a, t);
+            }
+        }
+        if (m) p = m, cr = cg = cb = a = 255;
+    }
     if (p) flip = SDL_FLIP_NONE;
     return p ? p : t;
+}
+
+// A faded or tinted draw of a picture with alpha of its own costs SDL's software renderer
+// several times what the same pixels cost with that alpha and tint in them: it fades and
+// tints pixel by pixel as it blends. A large copy drawn so therefore keeps its pixels, and
+// fades and tints them into a picture of its own as SDL would (each channel times its
+// modulation over 255), again whenever the fade or tint changes. `scaled_as`: the picture
+// whose filtering a scaled draw keeps. Null when the copy is opaque (SDL fades those
+// quickly), or when there is no room or as many ways in this frame as it may hold.
+Texture* Canvas::Impl::modulated(PreparedCopy& c, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
+                                 const Texture* scaled_as) {
+    const Texture& from = *c.texture;
+    const int w = from.width, h = from.height;
+    if (from.opaque) return nullptr;
+    const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+    const Uint32 modulation = Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24;
+    PreparedCopy::Modulated* way = nullptr;
+    for (auto& m : c.modulated)
+        if (m.modulation == modulation) way = &m;
+    for (auto& m : c.modulated)
+        if (!way && m.frame != frame) way = &m;  // free to take another way
+    if (!way) {
+        if (c.modulated.size() >= modulated_ways) return nullptr;
+        const bool first = c.pixels.empty();
+        if (!make_room(first ? 2 * bytes : bytes)) return nullptr;
+        if (first) {
+            c.pixels.resize(std::size_t(w) * std::size_t(h));
+            SDL_Texture* previous = SDL_GetRenderTarget(r);
+            bool read = SDL_SetRenderTarget(r, from.sdl) == 0 &&
+                        SDL_RenderReadPixels(r, nullptr, texture_format, c.pixels.data(), w * 4) == 0;
+            SDL_SetRenderTarget(r, previous);
+            if (!read) {
+                c.pixels = {};
+                return nullptr;
+            }
+            copy_bytes += bytes;
+        }
+        SDL_Texture* sdl = SDL_CreateTexture(r, texture_format, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!sdl) return nullptr;
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        way = &c.modulated.emplace_back();
+        way->texture = std::make_unique<Texture>();
+        way->texture->sdl = sdl;
+        way->texture->width = w, way->texture->height = h;
+        way->texture->trim = from.trim;
+        way->texture->cover = from.cover;
+        for (Cover& k : way->texture->cover.cells)
+            if (k == Cover::opaque) k = Cover::some;
+        way->modulation = ~modulation;
+        copy_bytes += bytes;
+    }
+    if (scaled_as) {
+        SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+        SDL_GetTextureScaleMode(scaled_as->sdl, &scaling);
+        SDL_SetTextureScaleMode(way->texture->sdl, scaling);
+    }
+    if (way->modulation != modulation) {
+        void* to = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(way->texture->sdl, nullptr, &to, &pitch) != 0) return nullptr;
+        Uint8 times[4][256];
+        const Uint8 by[4] = {cb, cg, cr, a};  // the channels from the lowest byte up
+        for (int k = 0; k < 4; ++k)
+            for (int v = 0; v < 256; ++v) times[k][v] = Uint8(v * by[k] / 255);
+        for (int y = 0; y < h; ++y) {
+            const Uint32* in = &c.pixels[std::size_t(y) * std::size_t(w)];
+            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to) + std::ptrdiff_t(y) * pitch);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 v = in[x];
+                out[x] = Uint32(times[0][v & 255]) | Uint32(times[1][(v >> 8) & 255]) << 8 |
+                         Uint32(times[2][(v >> 16) & 255]) << 16 | Uint32(times[3][v >> 24]) << 24;
+            }
+        }
+        SDL_UnlockTexture(way->texture->sdl);
+        way->modulation = modulation;
+    }
+    way->frame = frame;
+    return way->texture.get();
 }
 
 // The copy of t drawn at w x h, turned by angle (SDL's, clockwise) about centre and
@@ -413,8 +529,8 @@ Texture* Canvas::Impl::prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Ui
 // would have its top-left. It holds the very pixels SDL turns for such a draw: SDL turns
 // into a scratch picture that it then blends, and a draw with no blending gives that
 // picture itself.
-const PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle, SDL_FPoint centre,
-                                         int flip, int sightings) {
+PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle, SDL_FPoint centre,
+                                   int flip, int sightings) {
     const SDL_Rect box = turned_box(w, h, angle, centre);
     CopyKey key{t->id, w, h, 0, flip, angle, centre};
     // A picture that spins through many angles would fill the budget with its turns and
@@ -638,7 +754,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
     }
     bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
                  (blend & 0xffffff) == c_white;
-    if (software && !plain) t = impl_->prepared_or_plain(t, w, h, cr, cg, cb, a, flip);
+    if (software && !plain) t = impl_->prepared_or_plain(t, w, h, cr, cg, cb, a, flip, angle == 0);
     const Mix m = impl_->mix(cr, cg, cb, a);
     if (angle != 0) {
         impl_->queue->copy(t, m, nullptr, dst, -angle, centre, flip, area, true);
@@ -675,7 +791,7 @@ bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst,
     const double kx = double(w) / t->width, ky = double(h) / t->height;
     const bool enlarged = kx >= enlarged_turn && ky >= enlarged_turn && std::abs(kx - ky) < 0.02 * kx;
     if (enlarged && t->width * t->height <= small_picture) {
-        const PreparedCopy* c = turned(t, t->width, t->height, angle, SDL_FPoint{float(ox), float(oy)}, flip, 1);
+        PreparedCopy* c = turned(t, t->width, t->height, angle, SDL_FPoint{float(ox), float(oy)}, flip, 1);
         if (!c) return false;
         // Scaled, it filters as its picture would.
         SDL_ScaleMode scaling = SDL_ScaleModeLinear;
@@ -684,8 +800,11 @@ bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst,
         const SDL_Rect& k = c->texture->trim;
         SDL_FRect box{float(dst.x + (c->at.x + k.x) * kx), float(dst.y + (c->at.y + k.y) * ky),
                       float(k.w * kx), float(k.h * ky)};
-        queue->copy(c->texture.get(), mix(cr, cg, cb, a), &k, box, 0, SDL_FPoint{}, SDL_FLIP_NONE,
-                    Area::of(box), true);
+        Texture* turn = c->texture.get();
+        if ((cr & cg & cb & a) != 255 && mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture)
+            if (Texture* m = modulated(*c, cr, cg, cb, a, turn))
+                turn = m, cr = cg = cb = a = 255;
+        queue->copy(turn, mix(cr, cg, cb, a), &k, box, 0, SDL_FPoint{}, SDL_FLIP_NONE, Area::of(box), true);
         return true;
     }
     bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&

@@ -380,6 +380,40 @@ TEST_F(CanvasTest, AnOpaquePictureFadingThroughItsCopyLooksTheSame) {
     }
 }
 
+// A large picture with alpha of its own, enlarged and fading from frame to frame as the hit
+// flash does, tinted or not, drawn once or twice a frame at two fades: the draws through its
+// copies, faded in their pixels, look as the first ones did.
+TEST_F(CanvasTest, APictureWithAlphaFadingThroughItsCopyLooksTheSame) {
+    const Sprite& s = make_sprite("glow", 60, 34, 30, 17, [](int, int x, int y) {
+        int d = std::abs(x - 30) + std::abs(y - 17);
+        return Rgba{Uint8(255 - d), Uint8(60 + 2 * d), Uint8(40 + x), Uint8(90 + 2 * d)};
+    });
+    for (Colour tint : {c_white, make_colour(255, 180, 120)})
+        for (bool twice : {false, true}) {
+            auto look = [&](int frame) {
+                canvas->begin_frame(blue);
+                canvas->sprite(s, 0, 130.5, 70.25, 4, 4, 0, tint, 0.95 - 0.1 * frame);
+                if (twice) canvas->sprite(s, 0, 150, 80, 4, 4, 0, tint, 0.5 - 0.05 * frame);
+                std::vector<Colour> got;
+                for (int y = 0; y < 160; y += 3)
+                    for (int x = 0; x < 280; x += 3) got.push_back(canvas->pixel(x, y));
+                return got;
+            };
+            std::vector<std::vector<Colour>> direct;
+            for (int frame = 0; frame < 8; ++frame) {
+                std::vector<Colour> got = look(frame);
+                if (frame < 2) {
+                    direct.push_back(got);
+                    continue;
+                }
+                std::vector<Colour> again = look(frame % 2);
+                for (std::size_t i = 0; i < again.size(); ++i)
+                    ASSERT_TRUE(near(again[i], direct[std::size_t(frame % 2)][i], 2))
+                        << "tint " << tint << (twice ? " twice" : "") << " frame " << frame << " probe " << i;
+            }
+        }
+}
+
 // More prepared copies than their budget holds, all drawn in every frame, then another set
 // of them: the copies of the frame being drawn stay, older ones make room, and every frame
 // looks like the first, drawn before any copy was made.
