@@ -24,10 +24,12 @@ finish() {
 }
 trap finish EXIT INT TERM
 
+export DISPLAY=":$display"
+if xdpyinfo >/dev/null 2>&1; then echo "display :$display is taken" >&2; exit 1; fi
 Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "no virtual display :$display" >&2; exit 1; }
 
 pin=()
 [ "$cpus" != "-" ] && pin=(taskset -c "$cpus")
