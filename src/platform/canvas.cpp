@@ -220,6 +220,10 @@ struct Canvas::Impl {
                                int sightings);
     bool sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre, double angle,
                        int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, double ox, double oy);
+    // A faded or tinted draw this large, blended, is worth fading into a picture of its own.
+    bool modulated_pays(int w, int h) const {
+        return mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture;
+    }
     void forget_stale_copies();
     // Takes a copy's bytes off the counts before it goes.
     void let_go(const PreparedCopy& c) {
@@ -347,6 +351,16 @@ SDL_Rect alpha_box(const CoverMap& m, int w, int h) {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// A tint and alpha in one word: the colour in the low 24 bits, alpha above.
+Uint32 modulation_of(Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a) {
+    return Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24;
+}
+
+// A draw that copies the picture as it is stored: its size, unmirrored, untinted, unfaded.
+bool plain_draw(const Texture& t, int w, int h, int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a) {
+    return w == t.width && h == t.height && flip == SDL_FLIP_NONE && (cr & cg & cb & a) == 255;
+}
+
 // The cover of the render target's pixels (not known when they cannot be read).
 CoverMap cover_of_target(SDL_Renderer* r, int w, int h) {
     SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, texture_format));
@@ -404,7 +418,7 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
 PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                      int flip) {
     if (w * h < least_copy) return nullptr;
-    CopyKey key{t->id, w, h, Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24, flip};
+    CopyKey key{t->id, w, h, modulation_of(cr, cg, cb, a), flip};
     PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
         t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
         copy.trim = scaled_trim(*t, w, h, flip);
@@ -431,7 +445,7 @@ Texture* Canvas::Impl::prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Ui
         c = prepared(t, w, h, 255, 255, 255, 255, flip);
         p = c ? c->texture.get() : nullptr;
         Texture* m = nullptr;
-        if (modulate_in_pixels && mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture) {
+        if (modulate_in_pixels && modulated_pays(w, h)) {
             if (c) {
                 m = modulated(*c, cr, cg, cb, a, nullptr);
             } else if (4 * t->width * t->height <= w * h) {
@@ -459,7 +473,7 @@ Texture* Canvas::Impl::modulated(PreparedCopy& c, Uint8 cr, Uint8 cg, Uint8 cb, 
     const int w = from.width, h = from.height;
     if (from.opaque) return nullptr;
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-    const Uint32 modulation = Uint32(cr) | Uint32(cg) << 8 | Uint32(cb) << 16 | Uint32(a) << 24;
+    const Uint32 modulation = modulation_of(cr, cg, cb, a);
     PreparedCopy::Modulated* way = nullptr;
     for (auto& m : c.modulated)
         if (m.modulation == modulation) way = &m;
@@ -752,9 +766,7 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
         area = Area::of(q[0]);
         for (const SDL_FPoint& v : q) area = area.joined(Area::of(v));
     }
-    bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
-                 (blend & 0xffffff) == c_white;
-    if (software && !plain) t = impl_->prepared_or_plain(t, w, h, cr, cg, cb, a, flip, angle == 0);
+    if (software && !plain_draw(*t, w, h, flip, cr, cg, cb, a)) t = impl_->prepared_or_plain(t, w, h, cr, cg, cb, a, flip, angle == 0);
     const Mix m = impl_->mix(cr, cg, cb, a);
     if (angle != 0) {
         impl_->queue->copy(t, m, nullptr, dst, -angle, centre, flip, area, true);
@@ -801,15 +813,13 @@ bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst,
         SDL_FRect box{float(dst.x + (c->at.x + k.x) * kx), float(dst.y + (c->at.y + k.y) * ky),
                       float(k.w * kx), float(k.h * ky)};
         Texture* turn = c->texture.get();
-        if ((cr & cg & cb & a) != 255 && mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture)
+        if ((cr & cg & cb & a) != 255 && modulated_pays(w, h))
             if (Texture* m = modulated(*c, cr, cg, cb, a, turn))
                 turn = m, cr = cg = cb = a = 255;
         queue->copy(turn, mix(cr, cg, cb, a), &k, box, 0, SDL_FPoint{}, SDL_FLIP_NONE, Area::of(box), true);
         return true;
     }
-    bool plain = w == t->width && h == t->height && flip == SDL_FLIP_NONE && a == 255 &&
-                 (cr & cg & cb) == 255;
-    if (!plain) t = prepared_or_plain(t, w, h, cr, cg, cb, a, flip);
+    if (!plain_draw(*t, w, h, flip, cr, cg, cb, a)) t = prepared_or_plain(t, w, h, cr, cg, cb, a, flip);
     const PreparedCopy* c = turned(t, w, h, angle, centre, flip, copy_sightings);
     if (!c) return false;
     // Placed as SDL places a turned draw: from the unturned box cut to whole pixels.

@@ -96,6 +96,13 @@ protected:
                                       assets.textures()));
         return assets.sprite(name);
     }
+    // The pixels of the view from (x0, y0) up to (x1, y1), every step-th in each direction.
+    std::vector<Colour> grid(int x0, int y0, int x1, int y1, int step = 1) const {
+        std::vector<Colour> got;
+        for (int y = y0; y < y1; y += step)
+            for (int x = x0; x < x1; x += step) got.push_back(canvas->pixel(x, y));
+        return got;
+    }
     const Sprite& white_square() {
         return make_sprite("square", 16, 16, 0, 0, [](int, int, int) { return opaque_white; });
     }
@@ -195,9 +202,7 @@ TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
             canvas->set_blend(c.blend);
             canvas->sprite(s, 0, 100.4, 80.7, c.xs, c.ys, 0, c.tint, c.alpha);
             canvas->set_blend(Blend::normal);
-            std::vector<Colour> got;
-            for (int y = 40; y < 130; y += 3)
-                for (int x = 50; x < 160; x += 3) got.push_back(canvas->pixel(x, y));
+            std::vector<Colour> got = grid(50, 40, 160, 130, 3);
             if (frame == 0) first = got;
             for (std::size_t i = 0; i < got.size(); ++i)
                 ASSERT_TRUE(near(got[i], first[i], 2))
@@ -342,9 +347,7 @@ TEST_F(CanvasTest, ATurnedCopyGivesTheTurnedDrawsPixels) {
         for (int frame = 0; frame < 6; ++frame) {
             canvas->begin_frame(blue);
             canvas->sprite(s, 0, c.x, c.y, c.xs, c.ys, c.angle, c.tint, c.alpha);
-            auto& got = frames.emplace_back();
-            for (int y = 0; y < 80; ++y)
-                for (int x = 0; x < 100; ++x) got.push_back(canvas->pixel(x, y));
+            frames.push_back(grid(0, 0, 100, 80));
         }
         for (int frame = 3; frame < 6; ++frame)
             EXPECT_EQ(frames[std::size_t(frame)], frames[2]) << "angle " << c.angle << " at " << c.x << "," << c.y << " frame " << frame;
@@ -361,10 +364,7 @@ TEST_F(CanvasTest, AnOpaquePictureFadingThroughItsCopyLooksTheSame) {
         canvas->begin_frame(blue);
         canvas->sprite(s, 0, 60.5, 40.25, 2.5, 2.5, 0, make_colour(255, 200 - 10 * frame, 120),
                        1 - 0.1 * frame);
-        std::vector<Colour> got;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 130; ++x) got.push_back(canvas->pixel(x, y));
-        return got;
+        return grid(0, 0, 130, 80);
     };
     std::vector<std::vector<Colour>> direct;
     for (int frame = 0; frame < 6; ++frame) {
@@ -394,10 +394,7 @@ TEST_F(CanvasTest, APictureWithAlphaFadingThroughItsCopyLooksTheSame) {
                 canvas->begin_frame(blue);
                 canvas->sprite(s, 0, 130.5, 70.25, 4, 4, 0, tint, 0.95 - 0.1 * frame);
                 if (twice) canvas->sprite(s, 0, 150, 80, 4, 4, 0, tint, 0.5 - 0.05 * frame);
-                std::vector<Colour> got;
-                for (int y = 0; y < 160; y += 3)
-                    for (int x = 0; x < 280; x += 3) got.push_back(canvas->pixel(x, y));
-                return got;
+                return grid(0, 0, 280, 160, 3);
             };
             std::vector<std::vector<Colour>> direct;
             for (int frame = 0; frame < 8; ++frame) {
