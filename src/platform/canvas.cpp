@@ -17,6 +17,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,18 +161,34 @@ constexpr int copy_sightings = 3;
 constexpr std::size_t copy_budget = 48u << 20;
 constexpr std::size_t spinning_share = 12u << 20;
 // A picture of at most this many pixels drawn enlarged at least so many times and turned is
-// turned at its own size at once, each step of angle in a copy of its own: enlarged that
-// much, the picture is soft enough that turning before scaling shows no difference.
+// turned at its own size at once, each step of angle in a copy of its own, and then scaled:
+// SDL would scale it and then turn it, filtering twice too, over many more pixels.
 constexpr int small_picture = 128 * 128;
-constexpr double enlarged_turn = 2.5;
-// A picture drawn at fewer pixels than this costs less drawn as it is than the making of a
-// copy: a burst of particles of many sizes and colours would make hundreds in a frame.
+constexpr double enlarged_turn = 1.05;
+// A picture drawn at fewer pixels than this gets only untinted copies, one for each size:
+// the particles of a burst come in a few sizes and in as many colours as there are of them.
 constexpr int least_copy = 32 * 32;
 // A draw of at least this many pixels, faded or tinted, of a picture with alpha of its own,
 // is faded and tinted into a picture of its own first (see modulated); of a copy at its
 // size, or of one at the picture's own size that is at most a quarter of that.
 constexpr int modulated_picture = 128 * 128;
 constexpr std::size_t modulated_ways = 4;  // in one frame
+
+// The sizes and the tints a picture was last drawn at, so that one growing or fading from
+// frame to frame (an explosion, a flash, and several of them a few frames apart) makes no
+// copies: each of its sizes or fades would come round a few times, each a copy made for one
+// or two draws. A picture drawn at a size or tint new to it, while as many others were seen
+// within a candidate's life, is drawn as it is at that size or tint in this frame.
+struct RecentWays {
+    struct Seen {
+        Uint32 way = 0, more = 0;  // a size, or a tint and alpha
+        std::uint64_t frame = 0;   // the last it was drawn in
+        bool crowded = false;      // new in that frame among as many others
+    };
+    template <std::size_t N> using Ways = std::array<Seen, N>;
+    Ways<32> sizes;
+    Ways<8> tints;
+};
 
 }  // namespace
 
@@ -198,6 +215,7 @@ struct Canvas::Impl {
     std::uint64_t frame = 0;
     std::uint64_t room_frame = 0;  // the frame the room began in
     std::unordered_map<CopyKey, PreparedCopy, CopyKeyHash> copies;
+    std::unordered_map<std::uint64_t, RecentWays> ways;  // by texture id
     std::size_t copy_bytes = 0;
     std::size_t spinning_bytes = 0;  // of the turned copies of pictures as drawn
     std::uint64_t no_room_frame = 0;  // the last frame in which no room could be made
@@ -213,6 +231,7 @@ struct Canvas::Impl {
     PreparedCopy* copy_for(const CopyKey& key, Texture* from, int w, int h, int sightings, bool opaque,
                            Paint paint);
     PreparedCopy* prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, int flip);
+    template <std::size_t N> bool among_many(RecentWays::Ways<N>& seen, Uint32 way, Uint32 more) const;
     Texture* prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Uint8& cg, Uint8& cb, Uint8& a, int& flip,
                                bool modulate_in_pixels = false);
     Texture* modulated(PreparedCopy& c, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, const Texture* scaled_as);
@@ -417,8 +436,17 @@ PreparedCopy* Canvas::Impl::copy_for(const CopyKey& key, Texture* from, int w, i
 // (yet): the first sights only mark a candidate, a sight in a later frame makes the copy.
 PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a,
                                      int flip) {
-    if (w * h < least_copy) return nullptr;
-    CopyKey key{t->id, w, h, modulation_of(cr, cg, cb, a), flip};
+    const Uint32 tint = modulation_of(cr, cg, cb, a);
+    const bool tinted = tint != ~Uint32(0);
+    if (tinted && w * h < least_copy) return nullptr;
+    CopyKey key{t->id, w, h, tint, flip};
+    RecentWays& lately = ways[t->id];
+    if (among_many(lately.sizes, Uint32(w), Uint32(h)) || (tinted && among_many(lately.tints, tint, 0))) {
+        auto it = copies.find(key);
+        if (it == copies.end() || !it->second.texture) return nullptr;
+        it->second.last_frame = frame;
+        return &it->second;
+    }
     PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
         t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
         copy.trim = scaled_trim(*t, w, h, flip);
@@ -428,6 +456,23 @@ PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 c
         to_release.push_back(t);
     });
     return c;
+}
+
+// Whether a way of drawing a picture (see RecentWays) is new among many others; the same
+// answer for every draw that way within a frame.
+template <std::size_t N>
+bool Canvas::Impl::among_many(RecentWays::Ways<N>& seen, Uint32 way, Uint32 more) const {
+    RecentWays::Seen* oldest = &seen[0];
+    for (auto& k : seen) {
+        if (k.frame != 0 && k.way == way && k.more == more) {
+            if (k.frame != frame) k.crowded = false, k.frame = frame;
+            return k.crowded;
+        }
+        if (k.frame < oldest->frame) oldest = &k;
+    }
+    const bool crowded = oldest->frame != 0 && frame - oldest->frame <= candidate_lifetime;
+    *oldest = RecentWays::Seen{way, more, frame, crowded};
+    return crowded;
 }
 
 // The prepared copy for a draw with its tint and alpha, else the plain one (untinted,
@@ -575,6 +620,11 @@ PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle, SDL_F
 void Canvas::Impl::forget_stale_copies() {
     // Candidates only: a copy stays while its room lasts.
     forget_copies([&](const PreparedCopy& c) { return !c.texture && frame - c.last_frame > candidate_lifetime; });
+    auto stale = [&](const RecentWays::Seen& k) { return frame - k.frame > candidate_lifetime; };
+    std::erase_if(ways, [&](const auto& entry) {
+        const RecentWays& w = entry.second;
+        return std::all_of(w.sizes.begin(), w.sizes.end(), stale) && std::all_of(w.tints.begin(), w.tints.end(), stale);
+    });
 }
 
 // Room for a copy of that many bytes. The copies drawn in this frame stay (the queue still
@@ -792,9 +842,9 @@ void Canvas::sprite(const Sprite& s, double frame, double x, double y, double xs
 }
 
 // A turned draw on the software renderer through a turned copy, when there is one: false
-// when the draw is to be sent as it is. A small picture drawn several times larger than it
-// is stored, evenly, is turned at its own size and then scaled: it turns far fewer pixels
-// and looks the same (turning and scaling both filter). Otherwise the copy is of the
+// when the draw is to be sent as it is. A small picture drawn larger than it is stored,
+// evenly, is turned at its own size and then scaled: it turns far fewer pixels and looks
+// the same (turning and scaling both filter). Otherwise the copy is of the
 // picture as drawn (or of its prepared copy), once such a draw has been seen in several
 // frames.
 bool Canvas::Impl::sprite_turned(Texture* t, int w, int h, const SDL_FRect& dst, SDL_FPoint centre,

@@ -98,7 +98,7 @@ void DrawQueue::cull() {
     covered_.fill(false);
     for (auto op = ops_.rbegin(); op != ops_.rend(); ++op) {
         if (op->kind == Kind::exact) cut(*op);
-        else op->hidden = covered(op->area);
+        else op->hidden = covered(op->area, 2);  // filtering and turning reach past the box
     }
 }
 
@@ -120,6 +120,13 @@ void DrawQueue::cut(Op& op) {
     };
     runs_.clear();
     const int cx0 = vl / cell, cx1 = (vr - 1) / cell, cy0 = vt / cell, cy1 = (vb - 1) / cell;
+    // A small copy goes whole, blended, unless later copies cover all of it: its pieces would
+    // cost more calls than the pixels they leave out.
+    if (op.src.w * op.src.h <= small_copy) {
+        if (!covered(Area{float(vl), float(vt), float(vr), float(vb)}, 0))
+            pieces_.push_back(Piece{SDL_Rect{vl, vt, vr - vl, vb - vt}, false}), ++op.n;
+        return;
+    }
     for (int cy = cy0; cy <= cy1; ++cy) {
         const int ct = cy * cell, cb = std::min(ct + cell, view_height);
         const int y0 = std::max(ct, vt), y1 = std::min(cb, vb);
@@ -157,10 +164,9 @@ void DrawQueue::cut(Op& op) {
     for (const auto& open : runs_) emit(open, cy1 + 1);
 }
 
-bool DrawQueue::covered(const Area& a) const {
-    // Filtering and turning may reach a pixel or two past the box.
-    int l = std::max(int(std::floor(a.l)) - 2, 0), t = std::max(int(std::floor(a.t)) - 2, 0);
-    int r = std::min(int(std::ceil(a.r)) + 2, view_width), b = std::min(int(std::ceil(a.b)) + 2, view_height);
+bool DrawQueue::covered(const Area& a, int reach) const {
+    int l = std::max(int(std::floor(a.l)) - reach, 0), t = std::max(int(std::floor(a.t)) - reach, 0);
+    int r = std::min(int(std::ceil(a.r)) + reach, view_width), b = std::min(int(std::ceil(a.b)) + reach, view_height);
     if (r <= l || b <= t) return true;  // off the view
     for (int cy = t / cell; cy <= (b - 1) / cell; ++cy)
         for (int cx = l / cell; cx <= (r - 1) / cell; ++cx)
@@ -173,6 +179,33 @@ void DrawQueue::count(const Area& a, bool counted) {
     double w = std::min<double>(a.r, view_width) - std::max<double>(a.l, 0);
     double h = std::min<double>(a.b, view_height) - std::max<double>(a.t, 0);
     if (w > 0 && h > 0) written += w * h;
+}
+
+// A scaled copy partly off the view is cut to the part of its picture that reaches the view,
+// and a pixel of the picture more on each side for the filter: the software renderer would
+// scale the whole of it into a picture of its own first. The part keeps the whole's edges
+// and lands within a pixel of where it would as a share of it.
+void DrawQueue::scaled_copy(const Op& op) {
+    const SDL_FRect& d = op.dst;
+    const float vl = std::max(d.x, 0.0f), vt = std::max(d.y, 0.0f);
+    const float vr = std::min(d.x + d.w, float(view_width)), vb = std::min(d.y + d.h, float(view_height));
+    const bool inside = vl == d.x && vt == d.y && vr == d.x + d.w && vb == d.y + d.h;
+    SDL_Rect s = op.src;
+    if (op.whole && SDL_QueryTexture(op.t->sdl, nullptr, nullptr, &s.w, &s.h) == 0) s.x = s.y = 0;
+    if (!cull_ || inside || s.w <= 0 || s.h <= 0 || vr <= vl || vb <= vt) {
+        SDL_RenderCopyF(r_, op.t->sdl, op.whole ? nullptr : &op.src, &op.dst);
+        return;
+    }
+    const float kx = d.w / float(s.w), ky = d.h / float(s.h);
+    const int x0 = std::max(0, int(std::floor((vl - d.x) / kx)) - 1), x1 = std::min(s.w, int(std::ceil((vr - d.x) / kx)) + 1);
+    const int y0 = std::max(0, int(std::floor((vt - d.y) / ky)) - 1), y1 = std::min(s.h, int(std::ceil((vb - d.y) / ky)) + 1);
+    // On the whole pixels the software renderer would put the whole on, its edges kept.
+    const SDL_Rect whole{int(d.x), int(d.y), int(d.w), int(d.h)};
+    auto edge = [](int from, int size, int i, int of) { return from + int(std::lround(double(i) * size / of)); };
+    const int l = edge(whole.x, whole.w, x0, s.w), t = edge(whole.y, whole.h, y0, s.h);
+    const SDL_Rect part{s.x + x0, s.y + y0, x1 - x0, y1 - y0};
+    const SDL_Rect to{l, t, edge(whole.x, whole.w, x1, s.w) - l, edge(whole.y, whole.h, y1, s.h) - t};
+    SDL_RenderCopy(r_, op.t->sdl, &part, &to);
 }
 
 void DrawQueue::send(const Op& op) {
@@ -201,7 +234,7 @@ void DrawQueue::send(const Op& op) {
         op.t->modulate(m.r, m.g, m.b, m.a, m.mode);
         if (!op.t->sdl) return;
         if (op.angle == 0 && op.flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(r_, op.t->sdl, op.whole ? nullptr : &op.src, &op.dst);
+            scaled_copy(op);
         else
             SDL_RenderCopyExF(r_, op.t->sdl, op.whole ? nullptr : &op.src, &op.dst, op.angle,
                               &op.centre, SDL_RendererFlip(op.flip));

@@ -90,6 +90,7 @@ private:
         bool opaque;
     };
     static constexpr int cell = 8;
+    static constexpr int small_copy = 32 * 32;  // pixels
     static constexpr int columns = (view_width + cell - 1) / cell;
     static constexpr int rows = (view_height + cell - 1) / cell;
 
@@ -98,8 +99,10 @@ private:
     void push(const Op& op);
     void cull();
     void cut(Op& op);
-    bool covered(const Area& a) const;
+    /// Whether later opaque copies cover the box and `reach` pixels around it.
+    bool covered(const Area& a, int reach) const;
     void send(const Op& op);
+    void scaled_copy(const Op& op);
     void count(const Area& a, bool counted);
 
     SDL_Renderer* r_;

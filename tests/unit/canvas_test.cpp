@@ -190,6 +190,8 @@ TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
         {-0.6, 0.6, 0.5, red, Blend::normal},
         {1, 1, 0.2, c_white, Blend::normal},
         {1.5, 1.5, 0.8, c_white, Blend::add},
+        {0.3, 0.3, 1, red, Blend::normal},  // small: tinted as it is copied
+        {0.5, 0.5, 0.7, yellow, Blend::normal},
     };
     // Soft edges and a gradient, so that scaling and blending both show.
     const Sprite& s = make_sprite("soft", 40, 30, 20, 15, [](int, int x, int y) {
@@ -208,6 +210,33 @@ TEST_F(CanvasTest, APictureDrawnAlikeInFramesRunningLooksTheSameEveryFrame) {
                 ASSERT_TRUE(near(got[i], first[i], 2))
                     << "frame " << frame << " scale " << c.xs << " probe " << i;
         }
+    }
+}
+
+// Pictures growing from frame to frame, a second one two frames behind the first (as the
+// explosions of a burst are), and fading with them, then shrinking back through the same
+// sizes and fades: each size and fade looks as it did on the way up, whether it was drawn
+// as it is, through a copy made of the sizes that came round, or through the plain copy.
+TEST_F(CanvasTest, PicturesGrowingAndFadingLookTheSameAtEachSizeAndFade) {
+    const Sprite& s = make_sprite("puff", 24, 24, 12, 12, [](int, int x, int y) {
+        int d = std::abs(x - 12) + std::abs(y - 12);
+        return Rgba{Uint8(200 - 4 * d), Uint8(120 + 3 * x), Uint8(60 + 5 * y), Uint8(std::max(0, 250 - 10 * d))};
+    });
+    constexpr int sizes = 40;
+    auto look = [&](int i) {
+        canvas->begin_frame(blue);
+        for (int behind : {0, 2}) {
+            int k = std::clamp(i - behind, 0, sizes - 1);
+            canvas->sprite(s, 0, 240, 200, 1 + 0.25 * k, 1 + 0.25 * k, 0, c_white, 1 - 0.02 * k);
+        }
+        return grid(100, 60, 380, 340, 4);
+    };
+    std::vector<std::vector<Colour>> up;
+    for (int i = 0; i < sizes; ++i) up.push_back(look(i));
+    for (int i = sizes - 1; i >= 0; --i) {
+        std::vector<Colour> down = look(i);
+        for (std::size_t p = 0; p < down.size(); ++p)
+            ASSERT_TRUE(near(down[p], up[std::size_t(i)][p], 2)) << "size " << i << " probe " << p;
     }
 }
 

@@ -118,6 +118,40 @@ TEST_F(DrawQueueTest, LeavingOutTheClearAndTheCoveredChangesNoPixel) {
     }
 }
 
+// A scaled copy reaching past the view's edges is cut to the part of it that shows: it looks
+// as the whole would, at most a pixel off, so on a smooth picture every pixel is near.
+TEST_F(DrawQueueTest, AScaledCopyPastTheViewsEdgesLooksAsTheWholeWould) {
+    SurfacePtr smooth(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, texture_format));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(smooth->pixels) + y * smooth->pitch)[x] =
+                SDL_MapRGBA(smooth->format, Uint8(x * 3), Uint8(y * 4), 128, Uint8(60 + x * 3));
+    std::vector<std::unique_ptr<Texture>> tex;
+    for (Target* t : {&culled, &whole}) tex.push_back(Texture::from_surface(t->r, smooth.get()));
+    struct Case {
+        float x, y, scale;
+    } cases[] = {{-100.5f, 200, 4}, {850, 100.25f, 3.5f}, {300, -120, 5}, {400, 480.5f, 4},
+                 {-50.75f, -60, 2.2f}, {-400, -300, 20}, {100, 100, 3}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            Target& t = i == 0 ? culled : whole;
+            t.clear();
+            SDL_FRect at{c.x, c.y, 64 * c.scale, 48 * c.scale};
+            t.queue.copy(tex[std::size_t(i)].get(), Mix{}, nullptr, at, 0, SDL_FPoint{}, 0, Area::of(at), true);
+            t.queue.run();
+        }
+        int worst = 0;
+        for (int y = 0; y < view_height; ++y)
+            for (int x = 0; x < view_width; ++x) {
+                auto at = [&](const Target& t) {
+                    return reinterpret_cast<const Uint8*>(t.surface->pixels) + y * t.surface->pitch + x * 4;
+                };
+                for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(at(culled)[k] - at(whole)[k]));
+            }
+        EXPECT_LE(worst, 4) << "at " << c.x << "," << c.y << " scale " << c.scale;
+    }
+}
+
 // An opaque picture over the whole view leaves nothing of what lies under it to draw; a
 // see-through or added one hides nothing.
 TEST_F(DrawQueueTest, OnlyAnOpaqueCopyHidesWhatLiesUnder) {
