@@ -174,6 +174,9 @@ constexpr int least_copy = 32 * 32;
 constexpr int modulated_picture = 128 * 128;
 constexpr std::size_t modulated_ways = 4;  // in one frame
 
+// Pixels in w x h, of a draw at any size.
+std::int64_t area(int w, int h) { return std::int64_t(w) * std::int64_t(h); }
+
 // The sizes and the tints a picture was last drawn at, so that one growing or fading from
 // frame to frame (an explosion, a flash, and several of them a few frames apart) makes no
 // copies: each of its sizes or fades would come round a few times, each a copy made for one
@@ -241,7 +244,7 @@ struct Canvas::Impl {
                        int flip, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 a, double ox, double oy);
     // A faded or tinted draw this large, blended, is worth fading into a picture of its own.
     bool modulated_pays(int w, int h) const {
-        return mode == SDL_BLENDMODE_BLEND && w * h >= modulated_picture;
+        return mode == SDL_BLENDMODE_BLEND && area(w, h) >= modulated_picture;
     }
     void forget_stale_copies();
     // Takes a copy's bytes off the counts before it goes.
@@ -438,7 +441,7 @@ PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 c
                                      int flip) {
     const Uint32 tint = modulation_of(cr, cg, cb, a);
     const bool tinted = tint != ~Uint32(0);
-    if (tinted && w * h < least_copy) return nullptr;
+    if (tinted && area(w, h) < least_copy) return nullptr;
     CopyKey key{t->id, w, h, tint, flip};
     RecentWays& lately = ways[t->id];
     if (among_many(lately.sizes, Uint32(w), Uint32(h)) || (tinted && among_many(lately.tints, tint, 0))) {
@@ -493,7 +496,7 @@ Texture* Canvas::Impl::prepared_or_plain(Texture* t, int w, int h, Uint8& cr, Ui
         if (modulate_in_pixels && modulated_pays(w, h)) {
             if (c) {
                 m = modulated(*c, cr, cg, cb, a, nullptr);
-            } else if (4 * t->width * t->height <= w * h) {
+            } else if (4 * area(t->width, t->height) <= area(w, h)) {
                 // Faded and tinted at its own size, then scaled as the picture would be.
                 if (PreparedCopy* own = prepared(t, t->width, t->height, 255, 255, 255, 255, flip))
                     m = modulated(*own, cr, cg, cb, a, t);
