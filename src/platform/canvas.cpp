@@ -442,14 +442,14 @@ PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 c
     const Uint32 tint = modulation_of(cr, cg, cb, a);
     const bool tinted = tint != ~Uint32(0);
     if (tinted && area(w, h) < least_copy) return nullptr;
-    CopyKey key{t->id, w, h, tint, flip};
-    RecentWays& lately = ways[t->id];
-    if (among_many(lately.sizes, Uint32(w), Uint32(h)) || (tinted && among_many(lately.tints, tint, 0))) {
-        auto it = copies.find(key);
-        if (it == copies.end() || !it->second.texture) return nullptr;
+    const CopyKey key{t->id, w, h, tint, flip};
+    if (auto it = copies.find(key); it != copies.end() && it->second.texture) {
         it->second.last_frame = frame;
         return &it->second;
     }
+    RecentWays& lately = ways[t->id];
+    if (among_many(lately.sizes, Uint32(w), Uint32(h)) || (tinted && among_many(lately.tints, tint, 0)))
+        return nullptr;
     PreparedCopy* c = copy_for(key, t, w, h, copy_sightings, t->opaque && a == 255, [&](Texture& copy) {
         t->modulate(cr, cg, cb, a, SDL_BLENDMODE_NONE);
         copy.trim = scaled_trim(*t, w, h, flip);
