@@ -1,8 +1,10 @@
 // The frame's draws, held until the frame is done and then sent to SDL in their order.
 // On SDL's software renderer, where every pixel costs, a copy of a picture at its own size
 // sends only the parts that show: not the cells where it has no alpha, not what a later
-// opaque copy covers; its opaque parts go without blending, which gives the same pixels. Any other draw is sent whole, or not at all when later opaque copies
-// cover all of it. The pixels come out as they would without the queue.
+// opaque copy covers; its opaque parts go without blending, which gives the same pixels; a
+// small one goes as one piece. Any other draw is sent whole (a scaled copy past the view's
+// edges cut to the part that reaches it), or not at all when later opaque copies cover all
+// of it. The pixels come out as they would without the queue, a cut copy's within a pixel.
 // Only the canvas uses it; it pulls in SDL.
 #pragma once
 #include <SDL.h>
