@@ -247,6 +247,13 @@ struct Canvas::Impl {
         return mode == SDL_BLENDMODE_BLEND && area(w, h) >= modulated_picture;
     }
     void forget_stale_copies();
+    // The copy made for this key, marked drawn in this frame; null when there is none yet.
+    PreparedCopy* existing(const CopyKey& key) {
+        auto it = copies.find(key);
+        if (it == copies.end() || !it->second.texture) return nullptr;
+        it->second.last_frame = frame;
+        return &it->second;
+    }
     // Takes a copy's bytes off the counts before it goes.
     void let_go(const PreparedCopy& c) {
         if (!c.texture) return;
@@ -443,10 +450,7 @@ PreparedCopy* Canvas::Impl::prepared(Texture* t, int w, int h, Uint8 cr, Uint8 c
     const bool tinted = tint != ~Uint32(0);
     if (tinted && area(w, h) < least_copy) return nullptr;
     const CopyKey key{t->id, w, h, tint, flip};
-    if (auto it = copies.find(key); it != copies.end() && it->second.texture) {
-        it->second.last_frame = frame;
-        return &it->second;
-    }
+    if (PreparedCopy* c = existing(key)) return c;
     RecentWays& lately = ways[t->id];
     if (among_many(lately.sizes, Uint32(w), Uint32(h)) || (tinted && among_many(lately.tints, tint, 0)))
         return nullptr;
@@ -599,12 +603,7 @@ PreparedCopy* Canvas::Impl::turned(Texture* t, int w, int h, double angle, SDL_F
     // have them come and go: the turns of pictures as drawn keep to a share of it.
     const std::size_t bytes = std::size_t(box.w) * std::size_t(box.h) * 4;
     const bool shared = sightings > 1;
-    if (shared && spinning_bytes + bytes > spinning_share) {
-        auto it = copies.find(key);
-        if (it == copies.end() || !it->second.texture) return nullptr;
-        it->second.last_frame = frame;
-        return &it->second;
-    }
+    if (shared && spinning_bytes + bytes > spinning_share) return existing(key);
     PreparedCopy* c = copy_for(key, t, box.w, box.h, sightings, false, [&](Texture&) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
         SDL_RenderClear(r);
